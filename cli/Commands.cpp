@@ -1,0 +1,27 @@
+#include "cli/Commands.h"
+
+#include <vector>
+
+#include "core/Tillvox.h"
+
+namespace tillvox::cli {
+
+int ListModels(std::ostream& out) {
+  std::vector<TPrinterNameEntry> names;
+  GetPrinterNames(names);
+  TTillvox printer;
+  for (const TPrinterNameEntry& entry : names) {
+    const std::unique_ptr<TTillvoxGeneric> driver = entry.Class->Create(printer);
+    out << entry.Name;
+    for (TTillvoxFontWidth w : {fwNormal, fwCondensed, fwExpanded}) {
+      out << '\t' << static_cast<int>(driver->GetCharsPerLine(w));
+    }
+    for (TCode128Subset s : {csA, csB, csC}) {
+      out << '\t' << static_cast<int>(driver->GetCode128MaxLength(s));
+    }
+    out << '\n';
+  }
+  return 0;
+}
+
+}  // namespace tillvox::cli

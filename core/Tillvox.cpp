@@ -1,0 +1,256 @@
+#include "core/Tillvox.h"
+
+#include "drivers/TillvoxDrivers.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
+
+namespace tillvox {
+
+namespace tillvoxstr {
+TResourceString SGenericXColumns("tillvox.sgenericxcolumns", "Genérica %d colunas");
+TResourceString SDefaultTitle("tillvox.sdefaulttitle", "Impressão em bobina");
+TResourceString SPrinterNotReg("tillvox.sprinternotreg", "Impressora não registrada:\r%s");
+TResourceString SInvalidBarcode("tillvox.sinvalidbarcode", "Código de barras inválido:\r%s");
+TResourceString SPrinterNotOpen("tillvox.sprinternotopen",
+                                "A impressora não está aberta: chame Open antes de imprimir.");
+TResourceString SShortWrite("tillvox.sshortwrite",
+                            "Falha ao enviar para \"%s\": %d de %d bytes foram aceitos.");
+}  // namespace tillvoxstr
+
+using namespace tillvoxstr;
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+
+std::vector<const TTillvoxPrinterClass*>& Registry() {
+  // Filled on first use, so the order never depends on static initialisers.
+  static std::vector<const TTillvoxPrinterClass*> registry = [] {
+    std::vector<const TTillvoxPrinterClass*> r;
+    r.push_back(&PrinterClassOf<TTillvoxGeneric40>());
+    r.push_back(&PrinterClassOf<TTillvoxGeneric48>());
+    AppendBuiltinDrivers(r);
+    return r;
+  }();
+  return registry;
+}
+
+}  // namespace
+
+void RegisterPrinter(const TTillvoxPrinterClass& cls) { Registry().push_back(&cls); }
+
+const TTillvoxPrinterClass& FindPrinterClass(const std::string& name) {
+  for (const TTillvoxPrinterClass* cls : Registry()) {
+    if (AsciiSameText(cls->GetName(), name)) return *cls;
+  }
+  throw Exception(FormatMessage(SPrinterNotReg.Value(), name));
+}
+
+void GetPrinterNames(std::vector<TPrinterNameEntry>& list) {
+  for (const TTillvoxPrinterClass* cls : Registry()) list.push_back({cls->GetName(), cls});
+}
+
+// ------------------------------------------------------------ base driver
+
+TTillvoxGeneric::TTillvoxGeneric(TTillvox& owner) : Owner(owner) {}
+
+TTillvoxGeneric::~TTillvoxGeneric() {
+  if (Stream) {
+    try {
+      TTillvoxGeneric::Close();
+    } catch (...) {
+      // A destructor must not throw; the stream itself is released anyway.
+    }
+  }
+}
+
+std::string TTillvoxGeneric::GetInitCommand() const { return {}; }
+std::string TTillvoxGeneric::GetCodePageCommand() const { return {}; }
+std::string TTillvoxGeneric::GetLineBreak() const { return "\r\n"; }
+void TTillvoxGeneric::Initialize() {}
+void TTillvoxGeneric::NewLine() { LineFeed(1); }
+uint8_t TTillvoxGeneric::GetCode128MaxLength(TCode128Subset /*subset*/) const { return 0; }
+void TTillvoxGeneric::SetFontStyles(TFontStyles /*styles*/) {}
+void TTillvoxGeneric::SetFontWidth(TTillvoxFontWidth /*width*/) {}
+void TTillvoxGeneric::SetAlignment(TAlignment /*alignment*/) {}
+void TTillvoxGeneric::WriteRaw(const std::string& text) { WriteBytes(text); }
+
+void TTillvoxGeneric::PrintText(const std::string& input, uint8_t lineBreaks) {
+  std::string_view text = input;
+  while (!text.empty()) {
+    const size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
+    const std::string line(text.substr(0, end));
+    if (end == std::string_view::npos || text[end] == '\0') {
+      text = {};  // a NUL ends the text
+    } else if (text[end] == '\r') {
+      const bool crlf = end + 1 < text.size() && text[end + 1] == '\n';
+      text.remove_prefix(end + (crlf ? 2 : 1));
+    } else {
+      text.remove_prefix(end + 1);
+    }
+    WriteRaw(line);
+    if (!text.empty()) LineFeed(1);
+  }
+  LineFeed(lineBreaks);
+}
+
+void TTillvoxGeneric::PrintCode128(const std::string& data, TCode128Subset /*subset*/,
+                                   bool /*humanReadable*/) {
+  WriteRaw(data);
+}
+
+void TTillvoxGeneric::PrintQRCode(const std::string& data) { WriteRaw(data); }
+
+void TTillvoxGeneric::LineFeed(uint8_t count) {
+  const std::string lineBreak = GetLineBreak();
+  std::string bytes;
+  bytes.reserve(lineBreak.size() * count);
+  for (uint8_t i = 0; i < count; ++i) bytes += lineBreak;
+  WriteBytes(bytes);
+}
+
+void TTillvoxGeneric::CutPaper() {}
+void TTillvoxGeneric::OpenDrawer() {}
+
+void TTillvoxGeneric::WriteBytes(const std::string& bytes) {
+  if (!Stream) throw Exception(SPrinterNotOpen.Value());
+  const auto size = static_cast<int64_t>(bytes.size());
+  const int64_t written = Stream->Write(bytes.data(), size);
+  if (written < size) {
+    // A device that stops taking bytes must not lose the receipt silently.
+    throw EStreamError(FormatMessage(SShortWrite.Value(), Stream->DeviceName(),
+                                     static_cast<long long>(written < 0 ? 0 : written),
+                                     static_cast<long long>(size)));
+  }
+}
+
+std::string TTillvoxGeneric::GetFontWidthCommand(TTillvoxFontWidth width) {
+  using namespace std::string_literals;
+  switch (width) {
+    case fwNormal:
+      return "\x12\x1b\x57\x00"s;
+    case fwCondensed:
+      return "\x0f\x1b\x57\x00"s;
+    case fwExpanded:
+      return "\x0f\x1b\x57\x01"s;
+  }
+  return {};
+}
+
+std::string TTillvoxGeneric::PrepareCode128(const std::string& data, TCode128Subset subset,
+                                            char prefix) {
+  std::string out(1, prefix);
+  switch (subset) {
+    case csA:
+      return out + "A" + data;
+    case csB:
+      return out + "B" + data;
+    case csC:
+      break;
+    default:
+      return data;
+  }
+  out += "C";
+  if (data.size() % 2 != 0) throw Exception(FormatMessage(SInvalidBarcode.Value(), data));
+  for (size_t i = 0; i < data.size(); i += 2) {
+    // Only the low 8 bits of what the integer reader accepts are kept.
+    out.push_back(static_cast<char>(StrToInt(data.substr(i, 2)) & 0xFF));
+  }
+  return out;
+}
+
+std::string TTillvoxGeneric::Word16LE(uint16_t value) {
+  return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+void TTillvoxGeneric::OpenStream(std::unique_ptr<TStream> stream) {
+  if (Stream) Close();
+  Stream = std::move(stream);
+  opened_on_device_ = false;
+}
+
+// ----------------------------------------------------------- generic models
+
+std::string TTillvoxGeneric40::GetName() { return FormatMessage(SGenericXColumns.Value(), 40); }
+uint8_t TTillvoxGeneric40::GetCharsPerLine(TTillvoxFontWidth /*width*/) const { return 40; }
+std::string TTillvoxGeneric48::GetName() { return FormatMessage(SGenericXColumns.Value(), 48); }
+uint8_t TTillvoxGeneric48::GetCharsPerLine(TTillvoxFontWidth /*width*/) const { return 48; }
+
+// ------------------------------------------------------------------ facade
+
+TTillvox::TTillvox() {
+  Title = SDefaultTitle.Value();
+  driver_ = std::make_unique<TTillvoxGeneric48>(*this);
+  driver_class_ = &PrinterClassOf<TTillvoxGeneric48>();
+  SerialParams.Speed = 12;  // 115200
+  SerialParams.Parity = pbNone;
+  SerialParams.DataBits = dbEight;
+  SerialParams.StopBits = sbOne;
+  SerialParams.TxContinueOnXOff = fsDisable;
+  SerialParams.OutXOnXOff = fsDisable;
+  SerialParams.InXOnXOff = fsDisable;
+  SerialParams.CTSHandshaking = fsEnable;
+  SerialParams.DSRHandshaking = fsDisable;
+  SerialParams.DSRSensitivity = fsDisable;
+  SerialParams.DTRControl = dtrEnable;
+  SerialParams.RTSControl = rtsHandshake;
+}
+
+TTillvox::~TTillvox() { driver_.reset(); }
+
+std::string TTillvox::GetDriverName() const { return driver_class_->GetName(); }
+
+void TTillvox::SetDriverName(const std::string& name) {
+  const TTillvoxPrinterClass& cls = FindPrinterClass(name);
+  std::unique_ptr<TTillvoxGeneric> fresh = cls.Create(*this);
+  driver_ = std::move(fresh);  // destroying the old driver closes its output
+  driver_class_ = &cls;
+}
+
+void TTillvox::Open() { driver_->Open(); }
+void TTillvox::OpenStream(std::unique_ptr<TStream> stream) {
+  driver_->OpenStream(std::move(stream));
+}
+void TTillvox::Close() { driver_->Close(); }
+void TTillvox::Initialize() { driver_->Initialize(); }
+void TTillvox::NewLine() { driver_->NewLine(); }
+uint8_t TTillvox::GetCharsPerLine(TTillvoxFontWidth width) const {
+  return driver_->GetCharsPerLine(width);
+}
+uint8_t TTillvox::GetCode128MaxLength(TCode128Subset subset) const {
+  return driver_->GetCode128MaxLength(subset);
+}
+void TTillvox::SetFontStyles(TFontStyles styles) { driver_->SetFontStyles(styles); }
+void TTillvox::SetFontWidth(TTillvoxFontWidth width) { driver_->SetFontWidth(width); }
+void TTillvox::SetAlignment(TAlignment alignment) { driver_->SetAlignment(alignment); }
+
+void TTillvox::Print(const std::string& text, uint8_t lineBreaks) {
+  driver_->PrintText(Utf8ToWin1252(EnsureUtf8(text)), lineBreaks);
+}
+
+void TTillvox::PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) {
+  driver_->PrintCode128(data, subset, humanReadable);
+}
+void TTillvox::PrintQRCode(const std::string& data) { driver_->PrintQRCode(data); }
+void TTillvox::LineFeed(uint8_t count) { driver_->LineFeed(count); }
+void TTillvox::CutPaper() { driver_->CutPaper(); }
+void TTillvox::OpenDrawer() { driver_->OpenDrawer(); }
+void TTillvox::SendText(const std::string& text) { driver_->WriteBytes(text); }
+
+bool TTillvox::SendBytes(const std::string& codes) {
+  std::string bytes;
+  std::string_view rest = codes;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string token = Trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const int32_t value = StrToInt(token);
+    if (value >= 0 && value <= 255) bytes.push_back(static_cast<char>(value));
+  }
+  if (bytes.empty()) return false;
+  SendText(bytes);
+  return true;
+}
+
+}  // namespace tillvox

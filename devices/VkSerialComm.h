@@ -1,0 +1,90 @@
+// Serial-port parameters, their Portuguese labels, and the serial stream that
+// also writes plain files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ResourceString.h"
+#include "platform/Stream.h"
+
+namespace tillvox {
+
+enum TVkSerialCommParity : uint8_t { pbDefault, pbNone, pbEven, pbOdd, pbMark, pbSpace };
+enum TVkSerialCommDataBits : uint8_t { dbDefault, dbFour, dbFive, dbSix, dbSeven, dbEight };
+enum TVkSerialCommStopBits : uint8_t { sbDefault, sbOne, sbOnePtFive, sbTwo };
+enum TVkSerialCommFlagState : uint8_t { fsDefault, fsDisable, fsEnable };
+enum TVkSerialCommDTRControl : uint8_t { dtrDefault, dtrDisable, dtrEnable, dtrHandshake };
+enum TVkSerialCommRTSControl : uint8_t {
+  rtsDefault,
+  rtsDisable,
+  rtsEnable,
+  rtsHandshake,
+  rtsToggle
+};
+
+// Number of values of each enumeration (and of the speed table).
+inline constexpr uint8_t kSpeedCount = 15;
+inline constexpr uint8_t kParityCount = 6;
+inline constexpr uint8_t kDataBitsCount = 6;
+inline constexpr uint8_t kStopBitsCount = 4;
+inline constexpr uint8_t kFlagStateCount = 3;
+inline constexpr uint8_t kDTRControlCount = 4;
+inline constexpr uint8_t kRTSControlCount = 5;
+
+// Twelve one-byte fields; 0 everywhere means "keep the port's own setting".
+class TVkSerialCommParams {
+ public:
+  uint8_t Speed = 0;  // index into the baud-rate table
+  uint8_t Parity = 0;
+  uint8_t DataBits = 0;
+  uint8_t StopBits = 0;
+  uint8_t TxContinueOnXOff = 0;
+  uint8_t OutXOnXOff = 0;
+  uint8_t InXOnXOff = 0;
+  uint8_t CTSHandshaking = 0;
+  uint8_t DSRHandshaking = 0;
+  uint8_t DSRSensitivity = 0;
+  uint8_t DTRControl = 0;
+  uint8_t RTSControl = 0;
+};
+
+// Baud rate of a speed index; 0 for index 0 (default) and out-of-range values.
+uint32_t SpeedToBaudRate(uint8_t speed);
+std::string SpeedToStr(uint8_t speed);
+std::string ParityToStr(uint8_t value);
+std::string DataBitsToStr(uint8_t value);
+std::string StopBitsToStr(uint8_t value);
+std::string FlagStateToStr(uint8_t value);
+std::string DTRControlToStr(uint8_t value);
+std::string RTSControlToStr(uint8_t value);
+
+namespace vkserialcomm {
+extern TResourceString SDefault;
+extern TResourceString SParityNone;
+extern TResourceString SParityEven;
+extern TResourceString SParityOdd;
+extern TResourceString SParityMark;
+extern TResourceString SParitySpace;
+extern TResourceString SDisable;
+extern TResourceString SEnable;
+extern TResourceString SHandshake;
+extern TResourceString SToggle;
+}  // namespace vkserialcomm
+
+// Output stream on a serial port or a file path.
+class TVkSerialCommStream : public TStream {
+ public:
+  TVkSerialCommStream(const std::string& deviceName, const TVkSerialCommParams& params);
+  ~TVkSerialCommStream() override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Read(void* buffer, int64_t count) override;
+  std::string DeviceName() const override { return device_name_; }
+
+ private:
+  std::string device_name_;
+  int fd_ = -1;
+};
+
+}  // namespace tillvox

@@ -1,0 +1,28 @@
+#include "platform/Messages.h"
+
+namespace tillvox {
+
+namespace sysconst {
+TResourceString SInvalidInteger("sysconst.sinvalidinteger", "\"%s\" is an invalid integer");
+TResourceString SOSError("sysconst.soserror", "System error, (OS Code %d):\r\n%s\r\n");
+TResourceString SUnknownError("sysconst.sunknownerror", "Unknown error");
+}  // namespace sysconst
+
+namespace rtlconsts {
+TResourceString SFOpenErrorEx("rtlconsts.sfopenerrorex", "Unable to open file \"%s\": %s");
+TResourceString SFCreateErrorEx("rtlconsts.sfcreateerrorex", "Unable to create file \"%s\": %s");
+TResourceString SStreamNoReading("rtlconsts.sstreamnoreading", "Reading from %s is not supported");
+TResourceString SStreamNoWriting("rtlconsts.sstreamnowriting", "Writing to %s is not supported");
+}  // namespace rtlconsts
+
+namespace lclstrconsts {
+TResourceString RsMtError("lclstrconsts.rsmterror", "Error");
+TResourceString RsMbOK("lclstrconsts.rsmbok", "&OK");
+TResourceString RsMbCancel("lclstrconsts.rsmbcancel", "Cancel");
+TResourceString RsMbAbort("lclstrconsts.rsmbabort", "Abort");
+TResourceString RsPressOKToIgnoreAndRiskDataCorruptionPressAbortToK(
+    "lclstrconsts.rspressoktoignoreandriskdatacorruptionpressaborttok",
+    "%s%sPress OK to ignore and risk data corruption.%sPress Abort to kill the program.");
+}  // namespace lclstrconsts
+
+}  // namespace tillvox

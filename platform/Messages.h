@@ -1,0 +1,30 @@
+// Messages of the run-time layer, as translatable texts. The identifiers are
+// those the embedded catalogues refer to.
+#pragma once
+
+#include "platform/ResourceString.h"
+
+namespace tillvox {
+
+namespace sysconst {
+extern TResourceString SInvalidInteger;  // "\"%s\" is an invalid integer"
+extern TResourceString SOSError;         // "System error, (OS Code %d):\r\n%s\r\n"
+extern TResourceString SUnknownError;
+}  // namespace sysconst
+
+namespace rtlconsts {
+extern TResourceString SFOpenErrorEx;     // "Unable to open file \"%s\": %s"
+extern TResourceString SFCreateErrorEx;   // "Unable to create file \"%s\": %s"
+extern TResourceString SStreamNoReading;  // "Reading from %s is not supported"
+extern TResourceString SStreamNoWriting;  // "Writing to %s is not supported"
+}  // namespace rtlconsts
+
+namespace lclstrconsts {
+extern TResourceString RsMtError;    // "Error"
+extern TResourceString RsMbOK;       // "&OK"
+extern TResourceString RsMbCancel;   // "Cancel"
+extern TResourceString RsMbAbort;    // "Abort"
+extern TResourceString RsPressOKToIgnoreAndRiskDataCorruptionPressAbortToK;
+}  // namespace lclstrconsts
+
+}  // namespace tillvox

@@ -1,0 +1,46 @@
+// Translatable texts. Each one is registered under an identifier "unit.name"
+// (lower case) with the wording written in the source; the translation step
+// at start-up may replace its current value. Code always reads the current
+// value at the moment it needs it, never a copy taken earlier.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tillvox {
+
+class TResourceString {
+ public:
+  // Registers the text in the process-wide registry. Objects are meant to be
+  // globals (or function-local statics) that live until the program ends.
+  TResourceString(const char* id, const char* source);
+  ~TResourceString();
+  TResourceString(const TResourceString&) = delete;
+  TResourceString& operator=(const TResourceString&) = delete;
+
+  const std::string& Id() const { return id_; }
+  const std::string& Source() const { return source_; }
+  const std::string& Value() const { return value_; }
+  operator const std::string&() const { return value_; }  // NOLINT(google-explicit-constructor)
+  void SetValue(std::string value) { value_ = std::move(value); }
+  // Puts the source wording back (tests use it to undo a translation).
+  void Reset() { value_ = source_; }
+
+ private:
+  std::string id_;
+  std::string source_;
+  std::string value_;
+};
+
+// Walks every registered text, in registration order, handing the callback its
+// identifier and source wording; a non-empty answer becomes the current value.
+void ForEachResourceString(
+    const std::function<std::string(const std::string& id, const std::string& source)>& callback);
+
+// The text registered under an identifier (compared in lower case), or null.
+TResourceString* FindResourceString(const std::string& id);
+
+// Puts every text back to its source wording.
+void ResetResourceStrings();
+
+}  // namespace tillvox

@@ -1,0 +1,21 @@
+// Output streams: an object with Write and Read whose destructor closes the
+// device. Drivers own one from Open to Close.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tillvox {
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+  // Writes up to count bytes; returns how many the device took.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  // Reads up to count bytes; returns how many were read.
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // What the stream writes to, for messages ("COM1", a file path, a queue).
+  virtual std::string DeviceName() const = 0;
+};
+
+}  // namespace tillvox

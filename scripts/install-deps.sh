@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Tillvox needs to build, test and run.
+# Skips apt entirely when everything is already there; uses sudo when not root.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
+      libgtest-dev libgmock-dev libbenchmark-dev
+      libicu-dev libfmt-dev libsimpleini-dev libcli11-dev
+      libcups2-dev cups-daemon cups-client
+      qt6-base-dev qt6-translations-l10n
+      libqrencode-dev libzint-dev zbar-tools
+      socat xvfb xauth x11-utils imagemagick fonts-dejavu-core)
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}" >&2
+# Keep package scripts from starting a system cupsd; tests run their own.
+cleanup_policy=0
+if [ ! -e /usr/sbin/policy-rc.d ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+  $SUDO chmod +x /usr/sbin/policy-rc.d
+  cleanup_policy=1
+fi
+log=$(mktemp)
+$SUDO apt-get update -qq >"$log" 2>&1 || true
+if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  [ $cleanup_policy = 1 ] && $SUDO rm -f /usr/sbin/policy-rc.d
+  exit 1
+fi
+[ $cleanup_policy = 1 ] && $SUDO rm -f /usr/sbin/policy-rc.d
+rm -f "$log"

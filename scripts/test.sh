@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The test job: installs what is missing, checks formatting, builds and runs
+# the whole suite, then builds and runs it again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The tests start the real components they need
+# (private cupsd, pseudo-terminal pairs, Xvfb) themselves.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/check-format.sh
+jobs=$(nproc)
+
+echo "== build and test"
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+
+echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DTILLVOX_SANITIZE=ON -DTILLVOX_BUILD_BENCH=OFF
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600)
+echo "== all tests passed"
