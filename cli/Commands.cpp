@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <iostream>
 #include <vector>
 
 #include "core/Tillvox.h"
@@ -22,6 +23,11 @@ int ListModels(std::ostream& out) {
     out << '\n';
   }
   return 0;
+}
+
+Command AddModelsCommand(CLI::App& app) {
+  CLI::App* sub = app.add_subcommand("models", "Lista os modelos de impressora registrados");
+  return {sub, [] { return ListModels(std::cout); }};
 }
 
 }  // namespace tillvox::cli

@@ -1,13 +1,24 @@
-// The subcommands of the command-line program, as functions that write to the
-// given streams and return the exit code.
+// The subcommands of the command-line program. Each Add...Command registers
+// its subcommand and options on the app and returns how to run it once the
+// command line is parsed; the runner returns the exit code.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <ostream>
 
 namespace tillvox::cli {
 
-// One line per registered model: name, then tab-separated columns for the
-// normal, condensed and expanded widths and the Code 128 maxima of A, B, C.
+struct Command {
+  CLI::App* sub;
+  std::function<int()> run;
+};
+
+// tillvox models: one line per registered model: name, then tab-separated
+// columns for the normal, condensed and expanded widths and the Code 128
+// maxima of subsets A, B and C.
+Command AddModelsCommand(CLI::App& app);
 int ListModels(std::ostream& out);
 
 }  // namespace tillvox::cli

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <vector>
 
 #include "cli/Commands.h"
 
@@ -10,15 +11,20 @@ int main(int argc, char** argv) {
   CLI::App app{"Tillvox: impressão de recibos em impressoras de bobina"};
   app.require_subcommand(1);
 
-  auto* models = app.add_subcommand("models", "Lista os modelos de impressora registrados");
+  // One line per subcommand; each lives in its own cli/*.cpp.
+  std::vector<tillvox::cli::Command> commands;
+  commands.push_back(tillvox::cli::AddModelsCommand(app));
 
   CLI11_PARSE(app, argc, argv);
 
-  try {
-    if (*models) return tillvox::cli::ListModels(std::cout);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
-    return 1;
+  for (const auto& command : commands) {
+    if (!*command.sub) continue;
+    try {
+      return command.run();
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << '\n';
+      return 1;
+    }
   }
   return 0;
 }

@@ -57,9 +57,10 @@ struct TTillvoxPrinterClass {
 // references compare by address).
 template <class D>
 const TTillvoxPrinterClass& PrinterClassOf() {
-  static const TTillvoxPrinterClass cls{
-      &D::GetName,
-      [](TTillvox& owner) -> std::unique_ptr<TTillvoxGeneric> { return std::make_unique<D>(owner); }};
+  static const TTillvoxPrinterClass cls{&D::GetName,
+                                        [](TTillvox& owner) -> std::unique_ptr<TTillvoxGeneric> {
+                                          return std::make_unique<D>(owner);
+                                        }};
   return cls;
 }
 

@@ -44,8 +44,12 @@ const std::array<Label, kParityCount> kParityLabels = {{{&SDefault, nullptr},
                                                         {&SParityOdd, nullptr},
                                                         {&SParityMark, nullptr},
                                                         {&SParitySpace, nullptr}}};
-const std::array<Label, kDataBitsCount> kDataBitsLabels = {
-    {{&SDefault, nullptr}, {nullptr, "4"}, {nullptr, "5"}, {nullptr, "6"}, {nullptr, "7"}, {nullptr, "8"}}};
+const std::array<Label, kDataBitsCount> kDataBitsLabels = {{{&SDefault, nullptr},
+                                                            {nullptr, "4"},
+                                                            {nullptr, "5"},
+                                                            {nullptr, "6"},
+                                                            {nullptr, "7"},
+                                                            {nullptr, "8"}}};
 const std::array<Label, kStopBitsCount> kStopBitsLabels = {
     {{&SDefault, nullptr}, {nullptr, "1"}, {nullptr, "1.5"}, {nullptr, "2"}}};
 const std::array<Label, kFlagStateCount> kFlagStateLabels = {

@@ -25,4 +25,14 @@ TResourceString RsPressOKToIgnoreAndRiskDataCorruptionPressAbortToK(
     "%s%sPress OK to ignore and risk data corruption.%sPress Abort to kill the program.");
 }  // namespace lclstrconsts
 
+namespace printers {
+TResourceString SPrinterIndexOutOfRange("printers.sprinterindexoutofrange",
+                                        "Printer index out of range!");
+TResourceString SNoPrintersDefined("printers.snoprintersdefined", "No printers defined!");
+TResourceString SPrinterIsPrinting("printers.sprinterisprinting", "Printer is printing");
+TResourceString SPrinterHandleNotDefined("printers.sprinterhandlenotdefined",
+                                         "Printer handle not defined");
+TResourceString SNotRawMode("printers.snotrawmode", "Printer is not in Raw Mode");
+}  // namespace printers
+
 }  // namespace tillvox

@@ -20,11 +20,20 @@ extern TResourceString SStreamNoWriting;  // "Writing to %s is not supported"
 }  // namespace rtlconsts
 
 namespace lclstrconsts {
-extern TResourceString RsMtError;    // "Error"
-extern TResourceString RsMbOK;       // "&OK"
-extern TResourceString RsMbCancel;   // "Cancel"
-extern TResourceString RsMbAbort;    // "Abort"
+extern TResourceString RsMtError;   // "Error"
+extern TResourceString RsMbOK;      // "&OK"
+extern TResourceString RsMbCancel;  // "Cancel"
+extern TResourceString RsMbAbort;   // "Abort"
 extern TResourceString RsPressOKToIgnoreAndRiskDataCorruptionPressAbortToK;
 }  // namespace lclstrconsts
+
+// Errors of the process-wide printer object (spooler).
+namespace printers {
+extern TResourceString SPrinterIndexOutOfRange;   // "Printer index out of range!"
+extern TResourceString SNoPrintersDefined;        // "No printers defined!"
+extern TResourceString SPrinterIsPrinting;        // "Printer is printing"
+extern TResourceString SPrinterHandleNotDefined;  // "Printer handle not defined"
+extern TResourceString SNotRawMode;               // "Printer is not in Raw Mode"
+}  // namespace printers
 
 }  // namespace tillvox

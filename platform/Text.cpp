@@ -1,7 +1,7 @@
 #include "platform/Text.h"
 
-#include <unicode/ucnv.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -64,8 +64,7 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
   if (i >= text.size()) return false;
   // Hexadecimal may spell the full 32-bit pattern ($FFFFFFFF is -1), as the
   // platform's reader does; decimal must stay in the signed range.
-  const uint64_t limit = base == 16 ? 0xFFFFFFFFull
-                                    : (negative ? 2147483648ull : 2147483647ull);
+  const uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
   uint64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
