@@ -1,0 +1,211 @@
+// The printer facade and the model registry.
+#include <gtest/gtest.h>
+
+#include "core/Tillvox.h"
+#include "platform/Errors.h"
+#include "support/CaptureStream.h"
+
+namespace tillvox {
+namespace {
+
+using test::Capture;
+using test::HexWrites;
+using Writes = std::vector<std::string>;
+
+TEST(Facade, NewFacadeHasItsDefaults) {
+  TTillvox printer;
+  EXPECT_EQ(printer.GetDriverName(), "Genérica 48 colunas");
+  EXPECT_EQ(printer.Title, "Impressão em bobina");
+  EXPECT_EQ(printer.DeviceName, "");
+  const TVkSerialCommParams& p = printer.SerialParams;
+  const std::vector<int> fields = {p.Speed,          p.Parity,           p.DataBits,
+                                   p.StopBits,       p.TxContinueOnXOff, p.OutXOnXOff,
+                                   p.InXOnXOff,      p.CTSHandshaking,   p.DSRHandshaking,
+                                   p.DSRSensitivity, p.DTRControl,       p.RTSControl};
+  EXPECT_EQ(fields, (std::vector<int>{12, 1, 5, 1, 1, 1, 1, 2, 1, 1, 2, 3}));
+  EXPECT_FALSE(printer.Driver().IsOpen());
+}
+
+TEST(Registry, StartsWithTheGenericModelsAndAppendsToTheList) {
+  std::vector<TPrinterNameEntry> list = {{"already here", nullptr}};
+  GetPrinterNames(list);
+  ASSERT_GE(list.size(), 3u);
+  EXPECT_EQ(list[0].Name, "already here");
+  EXPECT_EQ(list[1].Name, "Genérica 40 colunas");
+  EXPECT_EQ(list[1].Class, &PrinterClassOf<TTillvoxGeneric40>());
+  EXPECT_EQ(list[2].Name, "Genérica 48 colunas");
+  EXPECT_EQ(list[2].Class, &PrinterClassOf<TTillvoxGeneric48>());
+  // Every listed name finds its own class.
+  for (size_t i = 1; i < list.size(); ++i) {
+    EXPECT_EQ(&FindPrinterClass(list[i].Name), list[i].Class) << list[i].Name;
+  }
+}
+
+TEST(Registry, FoldsOnlyAsciiLetters) {
+  EXPECT_EQ(&FindPrinterClass("genérica 40 colunas"), &PrinterClassOf<TTillvoxGeneric40>());
+  EXPECT_EQ(&FindPrinterClass("GENéRICA 40 COLUNAS"), &PrinterClassOf<TTillvoxGeneric40>());
+  try {
+    FindPrinterClass("GENÉRICA 40 COLUNAS");  // É is not é
+    FAIL() << "expected an error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Impressora não registrada:\rGENÉRICA 40 COLUNAS");
+  }
+}
+
+TEST(Registry, ApplicationModelsComeAfterTheBuiltInOnes) {
+  struct TMyPrinter : TTillvoxGeneric {
+    using TTillvoxGeneric::TTillvoxGeneric;
+    static std::string GetName() { return "Minha impressora"; }
+    uint8_t GetCharsPerLine(TTillvoxFontWidth) const override { return 30; }
+  };
+  std::vector<TPrinterNameEntry> before;
+  GetPrinterNames(before);
+  RegisterPrinter(PrinterClassOf<TMyPrinter>());
+  std::vector<TPrinterNameEntry> after;
+  GetPrinterNames(after);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back().Name, "Minha impressora");
+
+  TTillvox printer;
+  printer.SetDriverName("minha IMPRESSORA");
+  EXPECT_EQ(printer.GetDriverName(), "Minha impressora");
+  EXPECT_EQ(printer.GetCharsPerLine(fwNormal), 30);
+}
+
+TEST(Facade, UnknownDriverNameKeepsTheCurrentDriver) {
+  TTillvox printer;
+  printer.SetDriverName("Genérica 40 colunas");
+  TTillvoxGeneric* before = &printer.Driver();
+  EXPECT_THROW(
+      {
+        try {
+          printer.SetDriverName("Impressora X");
+        } catch (const Exception& e) {
+          EXPECT_STREQ(e.what(), "Impressora não registrada:\rImpressora X");
+          throw;
+        }
+      },
+      Exception);
+  EXPECT_EQ(&printer.Driver(), before);
+  EXPECT_EQ(printer.GetDriverName(), "Genérica 40 colunas");
+}
+
+TEST(Facade, SettingTheDriverNameClosesTheOpenOutputAndStartsAFreshDriver) {
+  TTillvox printer;
+  auto log = Capture(printer);
+  TTillvoxGeneric* before = &printer.Driver();
+  printer.SetDriverName(printer.GetDriverName());
+  EXPECT_TRUE(log->closed);
+  EXPECT_NE(&printer.Driver(), before);
+  EXPECT_FALSE(printer.Driver().IsOpen());
+}
+
+struct SendBytesCase {
+  const char* input;
+  bool result;
+  Writes writes;
+};
+
+TEST(Facade, SendBytesParsesCommaSeparatedCodes) {
+  using namespace std::string_literals;
+  const SendBytesCase cases[] = {
+      {" 27, 64 ,300,10", true, {"\x1b\x40\x0a"}},
+      {"", false, {}},
+      {"300,-1", false, {}},
+      {"65,", true, {"A"}},
+      {"0", true, {"\0"s}},
+      {"\t13 ,\n10", true, {"\r\n"}},
+      {"$1B,0x40", true, {"\x1b\x40"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    TTillvox printer;
+    auto log = Capture(printer);
+    EXPECT_EQ(printer.SendBytes(c.input), c.result);
+    EXPECT_EQ(HexWrites(log->writes), HexWrites(c.writes));
+  }
+}
+
+TEST(Facade, SendBytesWithABadTokenSendsNothing) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"65,,66", "\"\" is an invalid integer"},
+      {",65", "\"\" is an invalid integer"},
+      {"27, abc ,10", "\"abc\" is an invalid integer"},
+      {"1,2,99999999999", "\"99999999999\" is an invalid integer"},
+  };
+  for (const auto& [input, message] : cases) {
+    SCOPED_TRACE(input);
+    TTillvox printer;
+    auto log = Capture(printer);
+    try {
+      printer.SendBytes(input);
+      FAIL() << "expected an error";
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+    EXPECT_TRUE(log->writes.empty());
+  }
+}
+
+TEST(Facade, PrintConvertsToWindows1252) {
+  const std::pair<std::string, Writes> cases[] = {
+      // UTF-8 and the same text already in Windows-1252 print alike.
+      {"Olá", {"Ol\xe1", "\r\n\r\n"}},
+      {"Ol\xe1", {"Ol\xe1", "\r\n\r\n"}},
+      {"€ çÇ ªº", {"\x80 \xe7\xc7 \xaa\xba", "\r\n\r\n"}},
+      // Characters the code page lacks: the closest Latin letter, else "?".
+      {"Erdős ẫ 漢", {"Erdos \xe2 ?", "\r\n\r\n"}},
+  };
+  for (const auto& [text, writes] : cases) {
+    TTillvox printer;
+    auto log = Capture(printer);
+    printer.Print(text, 2);
+    EXPECT_EQ(HexWrites(log->writes), HexWrites(writes)) << text;
+  }
+}
+
+TEST(Facade, SendTextWritesTheBytesUnchanged) {
+  TTillvox printer;
+  auto log = Capture(printer);
+  printer.SendText("Olá");
+  EXPECT_EQ(HexWrites(log->writes), HexWrites({"Ol\xc3\xa1"}));
+}
+
+TEST(Facade, WritingWhileClosedIsAClearError) {
+  TTillvox printer;
+  try {
+    printer.Print("x", 1);
+    FAIL() << "expected an error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "A impressora não está aberta: chame Open antes de imprimir.");
+  }
+  auto log = Capture(printer);
+  printer.Close();
+  EXPECT_TRUE(log->closed);
+  EXPECT_THROW(printer.NewLine(), Exception);
+  // Operations that write nothing stay harmless on the generic model.
+  EXPECT_NO_THROW(printer.CutPaper());
+}
+
+// A device that takes only part of a write, as a stalled port does.
+class ShortStream : public TStream {
+ public:
+  int64_t Write(const void*, int64_t count) override { return count > 3 ? 3 : count; }
+  int64_t Read(void*, int64_t) override { return 0; }
+  std::string DeviceName() const override { return "/dev/ttyS0"; }
+};
+
+TEST(Facade, AShortWriteIsReportedWithTheDeviceAndTheCounts) {
+  TTillvox printer;
+  printer.OpenStream(std::make_unique<ShortStream>());
+  printer.SendText("abc");
+  try {
+    printer.SendText("abcdefghij");
+    FAIL() << "expected an error";
+  } catch (const EStreamError& e) {
+    EXPECT_STREQ(e.what(), "Falha ao enviar para \"/dev/ttyS0\": 3 de 10 bytes foram aceitos.");
+  }
+}
+
+}  // namespace
+}  // namespace tillvox

@@ -1,0 +1,23 @@
+file(REMOVE_RECURSE ${WORK_DIR})
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/prefix)
+run(${CMAKE_COMMAND} -S ${APP_DIR} -B ${WORK_DIR}/build
+    -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
+    "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXTRA_FLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${WORK_DIR}/build/shop_app ${WORK_DIR}/receipt.txt)
+string(FIND "${last_output}" "Genérica 48 colunas" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "the model list is missing:\n${last_output}")
+endif()
+file(READ ${WORK_DIR}/receipt.txt receipt HEX)
+if(NOT receipt STREQUAL "4f6ce10d0a")
+  message(FATAL_ERROR "unexpected receipt bytes: ${receipt}")
+endif()
