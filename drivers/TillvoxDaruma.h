@@ -1,0 +1,37 @@
+// Daruma models: ESC/POS 48 initialization with Daruma's own styles, widths,
+// alignment, Code 128, QR code, cut and drawer commands.
+#pragma once
+
+#include <string>
+
+#include "drivers/TillvoxESCPOS.h"
+
+namespace tillvox {
+
+class TTillvoxDaruma : public TTillvoxESCPOS48 {
+ public:
+  using TTillvoxESCPOS48::TTillvoxESCPOS48;
+  void SetFontStyles(TFontStyles styles) override;
+  void SetFontWidth(TTillvoxFontWidth width) override;
+  void SetAlignment(TAlignment alignment) override;
+  void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) override;
+  void PrintQRCode(const std::string& data) override;
+  void CutPaper() override;
+  void OpenDrawer() override;
+};
+
+class TTillvoxDaruma_DR700 : public TTillvoxDaruma {
+ public:
+  using TTillvoxDaruma::TTillvoxDaruma;
+  static std::string GetName();
+  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
+  void CutPaper() override;
+};
+
+class TTillvoxDaruma_DR800 : public TTillvoxDaruma_DR700 {
+ public:
+  using TTillvoxDaruma_DR700::TTillvoxDaruma_DR700;
+  static std::string GetName();
+};
+
+}  // namespace tillvox

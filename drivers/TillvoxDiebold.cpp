@@ -1,0 +1,11 @@
+#include "drivers/TillvoxDiebold.h"
+
+namespace tillvox {
+
+using namespace std::string_literals;
+
+std::string TTillvoxDieboldProcompIM4X3T_A::GetName() { return "Diebold Procomp IM4X3T_A"; }
+void TTillvoxDieboldProcompIM4X3T_A::CutPaper() { WriteBytes("\x11"s); }
+void TTillvoxDieboldProcompIM4X3T_A::OpenDrawer() { WriteBytes("\x1b\x26\x30\x0c\x30"s); }
+
+}  // namespace tillvox

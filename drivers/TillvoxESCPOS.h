@@ -1,0 +1,57 @@
+// The ESC/POS command set and the plain ESC/POS model of 48 columns, parent of
+// every maker's ESC/POS-derived model.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/Tillvox.h"
+#include "platform/ResourceString.h"
+
+namespace tillvox {
+
+namespace tillvoxescposstr {
+extern TResourceString SEscPos48Columns;
+extern TResourceString SCode128TooLong;
+extern TResourceString SQRCodeTooLong;
+}  // namespace tillvoxescposstr
+
+class TTillvoxESCPOS : public TTillvoxGeneric {
+ public:
+  using TTillvoxGeneric::TTillvoxGeneric;
+
+  std::string GetInitCommand() const override;
+  std::string GetCodePageCommand() const override;
+  void Initialize() override;
+  void SetFontStyles(TFontStyles styles) override;
+  void SetFontWidth(TTillvoxFontWidth width) override;
+  void SetAlignment(TAlignment alignment) override;
+  void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) override;
+  void PrintQRCode(const std::string& data) override;
+  void CutPaper() override;
+  void OpenDrawer() override;
+
+ protected:
+  // Writes ESC ! with the bits of the current width and styles.
+  void SendPrintMode();
+  // Code 128 whose code set ({A, {B or {C) is announced inside the data, for
+  // printers that do not pick one themselves.
+  void PrintCode128WithCodeSet(const std::string& data, TCode128Subset subset, bool humanReadable);
+  // Raises before anything is written when the QR data does not fit the
+  // length field of the model's command.
+  static void CheckQRCodeLength(const std::string& data, size_t maxLength);
+
+  bool SmallFont = false;
+  TFontStyles Styles;
+  bool DoubleWidth = false;
+};
+
+class TTillvoxESCPOS48 : public TTillvoxESCPOS {
+ public:
+  using TTillvoxESCPOS::TTillvoxESCPOS;
+  static std::string GetName();
+  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
+  uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
+};
+
+}  // namespace tillvox

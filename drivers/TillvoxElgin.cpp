@@ -1,0 +1,7 @@
+#include "drivers/TillvoxElgin.h"
+
+namespace tillvox {
+
+std::string TTillvoxElgin_i9::GetName() { return "Elgin i9"; }
+
+}  // namespace tillvox

@@ -1,0 +1,25 @@
+// Xprinter models: ESC/POS 48 whose Code 128 announces its code set in the
+// data, as Epson's does; the cut is the plain ESC/POS one, with no feed.
+#pragma once
+
+#include <string>
+
+#include "drivers/TillvoxESCPOS.h"
+
+namespace tillvox {
+
+class TTillvoxXprinter : public TTillvoxESCPOS48 {
+ public:
+  using TTillvoxESCPOS48::TTillvoxESCPOS48;
+  void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) override;
+};
+
+class TTillvoxXprinter_XP58 : public TTillvoxXprinter {
+ public:
+  using TTillvoxXprinter::TTillvoxXprinter;
+  static std::string GetName();
+  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
+  uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
+};
+
+}  // namespace tillvox
