@@ -1,6 +1,6 @@
 #include "drivers/TillvoxBematech.h"
 
-#include "drivers/TillvoxFigures.h"
+#include "drivers/TillvoxDriverHelpers.h"
 
 namespace tillvox {
 
@@ -14,10 +14,8 @@ void TTillvoxBematech::Initialize() {
 }
 
 void TTillvoxBematech::SetFontStyles(TFontStyles styles) {
-  std::string bytes = styles.Contains(fsBold) ? "\x1b\x45"s : "\x1b\x46"s;
-  bytes += styles.Contains(fsItalic) ? "\x1b\x34"s : "\x1b\x35"s;
-  bytes += styles.Contains(fsUnderline) ? "\x1b\x2d\x01"s : "\x1b\x2d\x00"s;
-  WriteBytes(bytes);
+  // ESC E / ESC F, ESC 4 / ESC 5.
+  WriteBytes(StyleSwitches(styles, "\x1b\x45", "\x1b\x46", "\x1b\x34", "\x1b\x35"));
 }
 
 void TTillvoxBematech::SetFontWidth(TTillvoxFontWidth width) {

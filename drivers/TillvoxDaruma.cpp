@@ -1,10 +1,11 @@
 #include "drivers/TillvoxDaruma.h"
 
-#include "drivers/TillvoxFigures.h"
+#include "drivers/TillvoxDriverHelpers.h"
 
 namespace tillvox {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 namespace {
 // The QR length field counts the two bytes 04 30 that precede the data.
@@ -12,29 +13,15 @@ constexpr size_t kQRMaxData = 0xFFFF - 2;
 }  // namespace
 
 void TTillvoxDaruma::SetFontStyles(TFontStyles styles) {
-  std::string bytes = styles.Contains(fsBold) ? "\x1b\x45"s : "\x1b\x46"s;
-  bytes += styles.Contains(fsItalic) ? "\x1b\x34\x01"s : "\x1b\x34\x00"s;
-  bytes += styles.Contains(fsUnderline) ? "\x1b\x2d\x01"s : "\x1b\x2d\x00"s;
-  WriteBytes(bytes);
+  // ESC E / ESC F; italic takes a parameter here: ESC 4 1 / ESC 4 0.
+  WriteBytes(StyleSwitches(styles, "\x1b\x45", "\x1b\x46", "\x1b\x34\x01"sv, "\x1b\x34\x00"sv));
 }
 
 void TTillvoxDaruma::SetFontWidth(TTillvoxFontWidth width) {
   WriteBytes(GetFontWidthCommand(width));
 }
 
-void TTillvoxDaruma::SetAlignment(TAlignment alignment) {
-  switch (alignment) {
-    case taLeftJustify:
-      WriteBytes("\x1b\x6a\x00"s);
-      break;
-    case taRightJustify:
-      WriteBytes("\x1b\x6a\x02"s);
-      break;
-    case taCenter:
-      WriteBytes("\x1b\x6a\x01"s);
-      break;
-  }
-}
+void TTillvoxDaruma::SetAlignment(TAlignment alignment) { SendJustification('\x6a', alignment); }
 
 void TTillvoxDaruma::PrintCode128(const std::string& data, TCode128Subset /*subset*/,
                                   bool humanReadable) {

@@ -1,6 +1,6 @@
 #include "drivers/TillvoxDatecs.h"
 
-#include "drivers/TillvoxFigures.h"
+#include "drivers/TillvoxDriverHelpers.h"
 
 namespace tillvox {
 

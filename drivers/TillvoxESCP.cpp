@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "drivers/TillvoxFigures.h"
+#include "drivers/TillvoxDriverHelpers.h"
 
 namespace tillvox {
 
@@ -14,10 +14,8 @@ void TTillvoxESCP::Initialize() {
 }
 
 void TTillvoxESCP::SetFontStyles(TFontStyles styles) {
-  std::string bytes = styles.Contains(fsBold) ? "\x1b\x47"s : "\x1b\x48"s;
-  bytes += styles.Contains(fsItalic) ? "\x1b\x34"s : "\x1b\x35"s;
-  bytes += styles.Contains(fsUnderline) ? "\x1b\x2d\x01"s : "\x1b\x2d\x00"s;
-  WriteBytes(bytes);
+  // Bold is double-strike here: ESC G / ESC H.
+  WriteBytes(StyleSwitches(styles, "\x1b\x47", "\x1b\x48", "\x1b\x34", "\x1b\x35"));
 }
 
 void TTillvoxESCP::SetFontWidth(TTillvoxFontWidth width) {

@@ -1,6 +1,6 @@
 #include "drivers/TillvoxESCPOS.h"
 
-#include "drivers/TillvoxFigures.h"
+#include "drivers/TillvoxDriverHelpers.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -58,19 +58,25 @@ void TTillvoxESCPOS::SetFontWidth(TTillvoxFontWidth width) {
   SendPrintMode();
 }
 
-void TTillvoxESCPOS::SetAlignment(TAlignment alignment) {
-  // ESC a numbers its justifications left 0, center 1, right 2.
+void TTillvoxESCPOS::SetAlignment(TAlignment alignment) { SendJustification('\x61', alignment); }
+
+void TTillvoxESCPOS::SendJustification(char command, TAlignment alignment) {
+  // The printers number their justifications left 0, center 1, right 2.
+  char n;
   switch (alignment) {
     case taLeftJustify:
-      WriteBytes("\x1b\x61\x00"s);
+      n = 0;
       break;
     case taRightJustify:
-      WriteBytes("\x1b\x61\x02"s);
+      n = 2;
       break;
     case taCenter:
-      WriteBytes("\x1b\x61\x01"s);
+      n = 1;
       break;
+    default:
+      return;
   }
+  WriteBytes(std::string{'\x1b', command, n});
 }
 
 void TTillvoxESCPOS::PrintCode128(const std::string& data, TCode128Subset /*subset*/,

@@ -34,6 +34,9 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
  protected:
   // Writes ESC ! with the bits of the current width and styles.
   void SendPrintMode();
+  // Writes ESC command n, n being the justification; nothing for an unknown
+  // alignment.
+  void SendJustification(char command, TAlignment alignment);
   // Code 128 whose code set ({A, {B or {C) is announced inside the data, for
   // printers that do not pick one themselves.
   void PrintCode128WithCodeSet(const std::string& data, TCode128Subset subset, bool humanReadable);

@@ -1,6 +1,6 @@
 #include "drivers/TillvoxEpson.h"
 
-#include "drivers/TillvoxFigures.h"
+#include "drivers/TillvoxDriverHelpers.h"
 
 namespace tillvox {
 

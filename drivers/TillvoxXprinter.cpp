@@ -1,6 +1,6 @@
 #include "drivers/TillvoxXprinter.h"
 
-#include "drivers/TillvoxFigures.h"
+#include "drivers/TillvoxDriverHelpers.h"
 
 namespace tillvox {
 
