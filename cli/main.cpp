@@ -6,8 +6,17 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "localization/VkTranslation.h"
 
 int main(int argc, char** argv) {
+  // Before anything can produce a message: the platform's texts in Portuguese.
+  try {
+    tillvox::ApplyEmbeddedTranslations();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+
   CLI::App app{"Tillvox: impressão de recibos em impressoras de bobina"};
   app.require_subcommand(1);
 
