@@ -32,6 +32,17 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+// A piece of the faulty line, fit for a message: control bytes shown as "?"
+// and at most 40 bytes.
+std::string Quote(std::string_view text) {
+  std::string out(text.substr(0, 40));
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  if (text.size() > 40) out += "...";
+  return out;
+}
+
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
 int HexValue(char c) {
@@ -109,7 +120,7 @@ class TParser {
       target_ = &entry_.Translation;
       state_ = TState::kTranslation;
     } else {
-      Fail(FormatMessage(SPoUnknownKeyword.Value(), keyword));
+      Fail(FormatMessage(SPoUnknownKeyword.Value(), Quote(keyword)));
     }
     if (rest.empty() || rest.front() != '"')
       Fail(FormatMessage(SPoExpectedString.Value(), keyword));
@@ -194,7 +205,7 @@ class TParser {
       for (int n = 0; n < 3 && i < line.size() && IsOctal(line[i]); ++n, ++i) {
         value = value * 8 + (line[i] - '0');
       }
-      if (value > 0xff) Fail(FormatMessage(SPoBadEscape.Value(), line.substr(at, i - at)));
+      if (value > 0xff) Fail(FormatMessage(SPoBadEscape.Value(), Quote(line.substr(at, i - at))));
     } else if (c == 'x') {
       // One or two hexadecimal digits.
       ++i;
@@ -202,9 +213,9 @@ class TParser {
       for (; digits < 2 && i < line.size() && HexValue(line[i]) >= 0; ++digits, ++i) {
         value = value * 16 + HexValue(line[i]);
       }
-      if (digits == 0) Fail(FormatMessage(SPoBadEscape.Value(), line.substr(at, i - at)));
+      if (digits == 0) Fail(FormatMessage(SPoBadEscape.Value(), Quote(line.substr(at, i - at))));
     } else {
-      Fail(FormatMessage(SPoBadEscape.Value(), line.substr(at, 2)));
+      Fail(FormatMessage(SPoBadEscape.Value(), Quote(line.substr(at, 2))));
     }
     out += static_cast<char>(value);
     return i;
