@@ -21,4 +21,8 @@ struct Command {
 Command AddModelsCommand(CLI::App& app);
 int ListModels(std::ostream& out);
 
+// tillvox demo JOB --model NAME --device NAME [serial options] [--value N]
+// [--text TEXT] [--line TEXT ...] [--date-time TEXT]: one job of TillvoxDemo.
+Command AddDemoCommand(CLI::App& app);
+
 }  // namespace tillvox::cli

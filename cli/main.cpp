@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   // One line per subcommand; each lives in its own cli/*.cpp.
   std::vector<tillvox::cli::Command> commands;
   commands.push_back(tillvox::cli::AddModelsCommand(app));
+  commands.push_back(tillvox::cli::AddDemoCommand(app));
 
   CLI11_PARSE(app, argc, argv);
 

@@ -239,6 +239,13 @@ void TTillvox::OpenDrawer() { driver_->OpenDrawer(); }
 void TTillvox::SendText(const std::string& text) { driver_->WriteBytes(text); }
 
 bool TTillvox::SendBytes(const std::string& codes) {
+  const std::string bytes = ParseByteCodes(codes);
+  if (bytes.empty()) return false;
+  SendText(bytes);
+  return true;
+}
+
+std::string ParseByteCodes(std::string_view codes) {
   std::string bytes;
   std::string_view rest = codes;
   while (!rest.empty()) {
@@ -248,9 +255,7 @@ bool TTillvox::SendBytes(const std::string& codes) {
     const int32_t value = StrToInt(token);
     if (value >= 0 && value <= 255) bytes.push_back(static_cast<char>(value));
   }
-  if (bytes.empty()) return false;
-  SendText(bytes);
-  return true;
+  return bytes;
 }
 
 }  // namespace tillvox

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/VkSerialComm.h"
@@ -77,6 +78,11 @@ void RegisterPrinter(const TTillvoxPrinterClass& cls);
 const TTillvoxPrinterClass& FindPrinterClass(const std::string& name);
 // Appends one entry per registered class, in registry order; does not clear.
 void GetPrinterNames(std::vector<TPrinterNameEntry>& list);
+
+// The bytes that SendBytes sends for comma-separated byte codes (values
+// outside 0..255 skipped); raises the invalid-integer error on a token that is
+// not an integer. Lets a caller check a user's codes before opening a device.
+std::string ParseByteCodes(std::string_view codes);
 
 namespace tillvoxstr {
 extern TResourceString SGenericXColumns;

@@ -1,0 +1,94 @@
+// tillvox demo JOB: one demonstration job of TillvoxDemo without a window.
+// The options stand in for the window's lists and the dialogs' answers.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/SerialOptions.h"
+#include "demo/jobs/TillvoxDemoJobs.h"
+#include "devices/VkSerialComm.h"
+#include "platform/Text.h"
+
+namespace tillvox::cli {
+
+namespace {
+
+// Answers the dialogs from the command line: a missing answer is the dialog's
+// initial value, and an integer outside the dialog's bounds is refused as the
+// dialog would refuse it, before anything is opened.
+class TCommandLineHost : public demo::TDemoHost {
+ public:
+  std::string Model;
+  std::string Device;
+  std::array<uint8_t, 12> Serial{};
+  std::optional<std::string> Value;
+  std::optional<std::string> Text;
+  std::optional<std::vector<std::string>> Lines;
+  std::optional<std::string> DateTime;
+
+  std::string ModelName() const override { return Model; }
+  std::string DeviceName() const override { return Device; }
+  std::array<uint8_t, 12> SerialSelections() const override { return Serial; }
+
+  bool InputValue(const std::string& /*title*/, const std::string& /*caption*/, int32_t min,
+                  int32_t max, int32_t& value) override {
+    if (Value) value = StrToInt(Trim(*Value));
+    demo::CheckAnswer(value, min, max);
+    return true;
+  }
+  bool InputQuery(const std::string& /*caption*/, const std::string& /*prompt*/,
+                  std::string& text) override {
+    if (Text) text = *Text;
+    return true;
+  }
+  bool EditLines(const std::string& /*title*/, std::vector<std::string>& lines) override {
+    if (Lines) lines = *Lines;
+    return true;
+  }
+  std::string Now() const override { return DateTime ? *DateTime : TDemoHost::Now(); }
+};
+
+struct DemoOptions {
+  std::string job;
+  TCommandLineHost host;
+  SerialOptionTexts serial;
+  std::vector<std::string> lines;
+  std::string value, text, dateTime;
+};
+
+}  // namespace
+
+Command AddDemoCommand(CLI::App& app) {
+  auto options = std::make_shared<DemoOptions>();
+  CLI::App* sub =
+      app.add_subcommand("demo", "Imprime um dos trabalhos de demonstração do TillvoxDemo");
+  std::vector<std::string> names;
+  for (const demo::TDemoJobInfo& info : demo::DemoJobs()) names.emplace_back(info.Name);
+  sub->add_option("job", options->job, "Trabalho")->required()->check(CLI::IsMember(names));
+  options->host.Model = TTillvox().GetDriverName();
+  sub->add_option("--model", options->host.Model, "Modelo de impressora")->capture_default_str();
+  sub->add_option("--device", options->host.Device, "Dispositivo de saída")->required();
+  AddSerialOptions(*sub, options->serial);
+  CLI::Option* value = sub->add_option("--value", options->value,
+                                       "Resposta dos diálogos de número (code128, qrcode)");
+  CLI::Option* text = sub->add_option("--text", options->text,
+                                      "Resposta dos diálogos de texto (sendtext, sendbytes)");
+  CLI::Option* lines =
+      sub->add_option("--line", options->lines, "Uma linha do texto longo (textwithbreak)");
+  CLI::Option* dateTime = sub->add_option("--date-time", options->dateTime,
+                                          "Data e hora impressas no lugar das atuais (full)");
+  return {sub, [options, value, text, lines, dateTime] {
+            TCommandLineHost& host = options->host;
+            host.Serial = ParseSerialOptions(options->serial);
+            if (*value) host.Value = options->value;
+            if (*text) host.Text = options->text;
+            if (*lines) host.Lines = options->lines;
+            if (*dateTime) host.DateTime = options->dateTime;
+            demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
+            return 0;
+          }};
+}
+
+}  // namespace tillvox::cli

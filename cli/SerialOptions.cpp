@@ -1,0 +1,92 @@
+#include "cli/SerialOptions.h"
+
+#include <initializer_list>
+
+#include "devices/VkSerialComm.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/ResourceString.h"
+#include "platform/Text.h"
+
+namespace tillvox::cli {
+
+namespace {
+
+TResourceString SBadSerialValue("commands.sbadserialvalue",
+                                "Valor inválido para --%s: \"%s\" (use %s)");
+
+struct SerialField {
+  const char* option;
+  uint8_t count;
+  std::string (*label)(uint8_t);
+  std::initializer_list<const char*> names;
+};
+
+const std::array<SerialField, 12> kFields = {{
+    {"speed", kSpeedCount, &SpeedToStr, {}},
+    {"parity",
+     kParityCount,
+     &ParityToStr,
+     {"pbDefault", "pbNone", "pbEven", "pbOdd", "pbMark", "pbSpace"}},
+    {"data-bits",
+     kDataBitsCount,
+     &DataBitsToStr,
+     {"dbDefault", "dbFour", "dbFive", "dbSix", "dbSeven", "dbEight"}},
+    {"stop-bits", kStopBitsCount, &StopBitsToStr, {"sbDefault", "sbOne", "sbOnePtFive", "sbTwo"}},
+    {"tx-continue-on-xoff",
+     kFlagStateCount,
+     &FlagStateToStr,
+     {"fsDefault", "fsDisable", "fsEnable"}},
+    {"out-xon-xoff", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
+    {"in-xon-xoff", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
+    {"cts", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
+    {"dsr", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
+    {"dsr-sensitivity", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
+    {"dtr",
+     kDTRControlCount,
+     &DTRControlToStr,
+     {"dtrDefault", "dtrDisable", "dtrEnable", "dtrHandshake"}},
+    {"rts",
+     kRTSControlCount,
+     &RTSControlToStr,
+     {"rtsDefault", "rtsDisable", "rtsEnable", "rtsHandshake", "rtsToggle"}},
+}};
+
+uint8_t ParseField(const SerialField& field, const std::string& typed) {
+  const std::string text = Trim(typed);
+  int32_t ordinal = 0;
+  if (TryStrToInt(text, ordinal) && ordinal >= 0 && ordinal < field.count) {
+    return static_cast<uint8_t>(ordinal);
+  }
+  uint8_t i = 0;
+  for (const char* name : field.names) {
+    if (AsciiSameText(name, text)) return i;
+    ++i;
+  }
+  for (i = 0; i < field.count; ++i) {
+    if (Utf8LowerCase(field.label(i)) == Utf8LowerCase(text)) return i;
+  }
+  std::string choices;
+  for (i = 0; i < field.count; ++i) {
+    choices += (i ? ", " : "") + std::to_string(i) + " (" + field.label(i) + ")";
+  }
+  throw Exception(FormatMessage(SBadSerialValue.Value(), field.option, typed, choices));
+}
+
+}  // namespace
+
+void AddSerialOptions(CLI::App& sub, SerialOptionTexts& texts) {
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    sub.add_option(std::string("--") + kFields[i].option, texts.values[i])->group("Porta serial");
+  }
+}
+
+std::array<uint8_t, 12> ParseSerialOptions(const SerialOptionTexts& texts) {
+  std::array<uint8_t, 12> ordinals{};
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    if (!texts.values[i].empty()) ordinals[i] = ParseField(kFields[i], texts.values[i]);
+  }
+  return ordinals;
+}
+
+}  // namespace tillvox::cli

@@ -1,0 +1,26 @@
+// The twelve serial-port options shared by the subcommands that open a device.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tillvox::cli {
+
+// The option texts as typed, in the order of the serial parameter fields.
+struct SerialOptionTexts {
+  std::array<std::string, 12> values;
+};
+
+// --speed, --parity, --data-bits, --stop-bits, --tx-continue-on-xoff,
+// --out-xon-xoff, --in-xon-xoff, --cts, --dsr, --dsr-sensitivity, --dtr, --rts.
+void AddSerialOptions(CLI::App& sub, SerialOptionTexts& texts);
+
+// The ordinals of the typed values: each an ordinal, its Portuguese label or
+// its enumeration name (pbOdd); an option not given is 0 ("Padrão"). Raises
+// a Portuguese error naming the option on anything else.
+std::array<uint8_t, 12> ParseSerialOptions(const SerialOptionTexts& texts);
+
+}  // namespace tillvox::cli

@@ -1,0 +1,425 @@
+#include "demo/jobs/TillvoxDemoJobs.h"
+
+#include <clocale>
+#include <ctime>
+
+#include "platform/Format.h"
+
+namespace tillvox::demo {
+
+namespace utillvoxdemo {
+TResourceString SEnterAsciiCodes("utillvoxdemo.senterasciicodes",
+                                 "Digite os códigos ASCII separados por vírgula");
+TResourceString SEnterText("utillvoxdemo.sentertext", "Digite o texto");
+TResourceString STestText("utillvoxdemo.stesttext", "Texto para teste");
+TResourceString SMaxSize("utillvoxdemo.smaxsize", "Tamanho máximo");
+TResourceString SLength("utillvoxdemo.slength", "Comprimento");
+TResourceString SQRCodeXBytes("utillvoxdemo.sqrcodexbytes", "QRCode %d bytes");
+// Sample data in the layout of a fiscal-receipt QR code: access key (44
+// digits) | timestamp (14) | amount (5) | customer (11) | signature (344).
+TResourceString SQRCodeExemplo(
+    "utillvoxdemo.sqrcodeexemplo",
+    "35261212345678000190650010000047111234567890|20261215143005|25.90|12345678909|"
+    "3kSt2axqK/ej/hDk4cc+NH+ZpM1ZTtkrPmPfYUr8Vf10phri3JiwzgWTkOoLwCiIaHlVo4yoM5Xicu65XB/rU0"
+    "EJ0YY2H9C/rmNTUbvvfsUH1oe/loVjtLsFD1pzc9cOALdpH6o5GgWLjf1NeT11nhmt6mO4H+mBwEPv811WbEV7"
+    "IqzKScRvVVDIdlZ2GS8SB7aOfAtxSzqh4XjlUs9PvxpUQZa2hlyyababqniU2A2BR6AbX2hD6VIEHg55mZvqzd"
+    "/AkVCI4DWHjZO+qzc/lt09xegFQDtWCEdUV2U66bAFv2S5Ilvuo6la1P1dQFt2bvuKW5Twy2/h4+8otiYfVQ==");
+TResourceString SPrintToFileDevice("utillvoxdemo.sprinttofiledevice", "<Arquivo>");
+TResourceString SValueOutOfRange("utillvoxdemo.svalueoutofrange",
+                                 "O valor %d está fora do intervalo de %d a %d.");
+}  // namespace utillvoxdemo
+
+using namespace utillvoxdemo;
+
+namespace {
+
+const std::array<TDemoJobInfo, 13> kJobs = {{
+    {TDemoJob::FullExample, "full", "Completo"},
+    {TDemoJob::Initialize, "initialize", "Inicialização"},
+    {TDemoJob::BarCode, "barcode", "Códigos de barras"},
+    {TDemoJob::Code128, "code128", "Code128"},
+    {TDemoJob::QRCode, "qrcode", "QRCode"},
+    {TDemoJob::Accents, "accents", "Acentos"},
+    {TDemoJob::CharsPerLine, "charsperline", "Nº colunas"},
+    {TDemoJob::SendBytes, "sendbytes", "Enviar bytes"},
+    {TDemoJob::SendText, "sendtext", "Enviar texto"},
+    {TDemoJob::LineFeed, "linefeed", "Quebra de linha"},
+    {TDemoJob::Cutter, "cutter", "Cortar papel"},
+    {TDemoJob::Drawer, "drawer", "Abrir gaveta"},
+    {TDemoJob::TextWithBreak, "textwithbreak", "Texto longo"},
+}};
+
+const TFontStyles kNone;
+
+// Runs the body between Open and Close. Open failing releases the facade
+// without Close; a failing body still closes the device before the failure
+// goes on.
+template <class Body>
+void Framed(const TDemoHost& host, Body body) {
+  const std::unique_ptr<TTillvox> p = CreatePrinter(host);
+  p->Open();
+  try {
+    body(*p);
+  } catch (...) {
+    try {
+      p->Close();
+    } catch (...) {
+      // The body's failure is the one the user needs to see.
+    }
+    throw;
+  }
+  p->Close();
+}
+
+std::string Dashes(const TTillvox& p) { return std::string(p.GetCharsPerLine(fwNormal), '-'); }
+
+std::string Code128CHeading(uint8_t digits) {
+  return "Code128C - " + std::to_string(digits) + " dígitos";
+}
+
+// Rows 30 to 32 of the full receipt, shared with the bar-code job.
+void Code128Samples(TTillvox& p) {
+  p.Print("Code128A", 1);
+  p.PrintCode128("KORVADYNE", csA, true);
+  p.LineFeed(1);
+  p.Print("Code128B", 1);
+  p.PrintCode128("Korvadyne", csB, true);
+  p.LineFeed(1);
+  p.Print(Code128CHeading(20), 1);
+  p.PrintCode128(DigitString(20), csC, true);
+  p.LineFeed(1);
+}
+
+void MaxCode128C(TTillvox& p) {
+  const uint8_t m = p.GetCode128MaxLength(csC);
+  p.Print(Code128CHeading(m), 1);
+  p.PrintCode128(DigitString(m), csC, true);
+}
+
+// A section heading in expanded bold centered type, then a dash line in
+// normal left-aligned type, with the calls in the order each row gives them.
+void Heading(TTillvox& p, const char* text) {
+  p.SetFontWidth(fwExpanded);
+  p.SetAlignment(taCenter);
+  p.SetFontStyles(fsBold);
+  p.Print(text, 1);
+  p.SetAlignment(taLeftJustify);
+  p.SetFontStyles(kNone);
+  p.SetFontWidth(fwNormal);
+  p.Print(Dashes(p), 1);
+}
+
+void FullExampleBody(TTillvox& p, const std::string& now) {
+  p.Initialize();              // 1
+  p.SetFontWidth(fwExpanded);  // 2
+  p.SetFontStyles(fsBold);
+  p.SetAlignment(taCenter);
+  p.Print("Tillvox", 1);
+  p.SetFontWidth(fwNormal);  // 3
+  p.SetFontStyles(kNone);
+  p.SetAlignment(taLeftJustify);
+  p.Print(Dashes(p), 1);
+  p.Print("DriverName: " + p.GetDriverName(), 1);  // 4
+  p.Print("DeviceName: " + p.DeviceName, 1);
+  p.Print("Date/time: " + now, 2);
+  p.SetAlignment(taCenter);  // 5
+  p.SetFontWidth(fwExpanded);
+  p.SetFontStyles(fsBold);
+  p.Print("FontWidth", 1);
+  p.SetAlignment(taLeftJustify);  // 6
+  p.SetFontWidth(fwNormal);
+  p.SetFontStyles(kNone);
+  p.Print(Dashes(p), 1);
+  p.SetFontWidth(fwCondensed);  // 7
+  p.Print("fwCondensed", 1);
+  p.Print(DigitString(p.GetCharsPerLine(fwCondensed)), 1);
+  p.SetFontWidth(fwNormal);  // 8
+  p.Print("fwNormal", 1);
+  p.Print(DigitString(p.GetCharsPerLine(fwNormal)), 1);
+  p.SetFontWidth(fwExpanded);  // 9
+  p.Print("fwExpanded", 1);
+  p.Print(DigitString(p.GetCharsPerLine(fwExpanded)), 2);
+  Heading(p, "FontStyles");                          // 10, 11
+  p.SetFontStyles(fsBold + fsItalic + fsUnderline);  // 12
+  p.Print("BOLD + ITALIC + UNDERLINE", 1);
+  p.SetFontStyles(fsBold + fsItalic);  // 13
+  p.Print("BOLD + ITALIC", 1);
+  p.SetFontStyles(fsBold);  // 14
+  p.Print("BOLD", 1);
+  p.SetFontStyles(fsItalic + fsUnderline);  // 15
+  p.Print("ITALIC + UNDERLINE", 1);
+  p.SetFontStyles(fsItalic);  // 16
+  p.Print("ITALIC", 1);
+  p.SetFontStyles(fsUnderline);  // 17
+  p.Print("UNDERLINE", 1);
+  p.SetFontStyles(kNone);  // 18
+  p.Print("NORMAL", 2);
+  Heading(p, "Alignment");   // 19, 20
+  p.SetAlignment(taCenter);  // 21
+  p.Print("CENTER", 1);
+  p.SetAlignment(taRightJustify);
+  p.Print("RIGHT", 1);
+  p.SetAlignment(taLeftJustify);
+  p.Print("LEFT", 1);
+  p.LineFeed(1);
+  Heading(p, "Accents");             // 22, 23
+  p.Print("áàâãÁÀÂÃÄ, éèêÉÈÊË", 1);  // 24
+  p.Print("íìîÍÌÎÏ, óòôõÓÒÔÕÖ", 1);
+  p.Print("úùûÚÙÛÜ, çÇ, ªº", 1);
+  p.LineFeed(1);
+  p.SetAlignment(taCenter);  // 25
+  p.SetFontWidth(fwExpanded);
+  p.SetFontStyles(fsBold);
+  p.Print("QRCode", 1);
+  p.SetFontWidth(fwNormal);  // 26
+  p.Print(Dashes(p), 1);
+  p.SetFontStyles(kNone);  // 27
+  p.PrintQRCode(SQRCodeExemplo.Value());
+  p.LineFeed(1);
+  p.SetAlignment(taLeftJustify);
+  p.LineFeed(1);
+  p.SetAlignment(taCenter);  // 28
+  p.SetFontWidth(fwExpanded);
+  p.SetFontStyles(fsBold);
+  p.Print("BarCode", 1);
+  p.SetFontStyles(kNone);  // 29
+  p.SetFontWidth(fwNormal);
+  p.Print(Dashes(p), 1);
+  Code128Samples(p);       // 30-32
+  MaxCode128C(p);          // 33
+  p.SetFontStyles(kNone);  // 34
+  p.SetFontWidth(fwNormal);
+  p.Print(Dashes(p), 1);
+  p.NewLine();  // 35
+  p.CutPaper();
+  p.OpenDrawer();
+}
+
+void BarCodeBody(TTillvox& p) {
+  p.Initialize();
+  p.SetFontWidth(fwCondensed);
+  p.SetAlignment(taCenter);
+  Code128Samples(p);
+  MaxCode128C(p);
+  p.LineFeed(1);
+  p.NewLine();
+  p.CutPaper();
+}
+
+void AccentsBody(TTillvox& p) {
+  p.Initialize();
+  for (const char* line : {"áàâãÁÀÂÃÄ", "éèêÉÈÊË", "íìîÍÌÎÏ", "óòôõÓÒÔÕÖ", "úùûÚÙÛÜ", "çÇ", "ªº"}) {
+    p.Print(line, 1);
+  }
+  p.NewLine();
+}
+
+void CharsPerLineBody(TTillvox& p) {
+  p.Initialize();
+  p.SetAlignment(taLeftJustify);
+  p.SetFontStyles(kNone);
+  p.SetFontWidth(fwCondensed);
+  p.Print("fwCondensed", 1);
+  p.Print(DigitString(80), 2);
+  p.SetFontWidth(fwNormal);
+  p.Print("fwNormal", 1);
+  p.Print(DigitString(60), 2);
+  p.SetFontWidth(fwExpanded);
+  p.Print("fwExpanded", 1);
+  p.Print(DigitString(40), 1);
+  p.NewLine();
+  p.CutPaper();
+}
+
+void Code128Job(TDemoHost& host) {
+  int32_t length = kCode128InitialLength;
+  if (!host.InputValue(DemoJobInfo(TDemoJob::Code128).Caption, SLength.Value(), kCode128MinLength,
+                       kCode128MaxLength, length)) {
+    return;
+  }
+  // A count outside 0..255 could not be printed under a heading that tells
+  // its length; the dialog keeps to the bounds, this guards any other host.
+  CheckAnswer(length, kCode128MinLength, kCode128MaxLength);
+  const auto digits = static_cast<uint8_t>(length);
+  Framed(host, [&](TTillvox& p) {
+    p.Initialize();
+    p.SetFontWidth(fwCondensed);
+    p.SetAlignment(taCenter);
+    p.Print("CODE128 - " + std::to_string(length) + " dígitos", 1);
+    p.PrintCode128(DigitString(digits), csC, true);
+    p.LineFeed(2);
+    p.NewLine();
+  });
+}
+
+void QRCodeJob(TDemoHost& host) {
+  int32_t size = kQRCodeInitialSize;
+  if (!host.InputValue(DemoJobInfo(TDemoJob::QRCode).Caption, SMaxSize.Value(), kQRCodeMinSize,
+                       kQRCodeMaxSize, size)) {
+    return;
+  }
+  CheckAnswer(size, kQRCodeMinSize, kQRCodeMaxSize);
+  const auto s = static_cast<uint16_t>(size);
+  const std::string text = SQRCodeExemplo.Value().substr(0, s);
+  Framed(host, [&](TTillvox& p) {
+    p.Initialize();
+    p.SetFontWidth(fwNormal);
+    p.SetAlignment(taCenter);
+    p.Print(FormatMessage(SQRCodeXBytes.Value(), static_cast<int>(text.size())), 1);
+    p.PrintQRCode(text);
+    p.NewLine();
+    p.CutPaper();
+  });
+}
+
+void SendBytesJob(TDemoHost& host) {
+  std::string codes;
+  if (!host.InputQuery(DemoJobInfo(TDemoJob::SendBytes).Caption, SEnterAsciiCodes.Value(), codes) ||
+      codes.empty()) {
+    return;
+  }
+  // Malformed codes are reported before the device is opened, so a file
+  // device keeps what an earlier job wrote into it.
+  ParseByteCodes(codes);
+  Framed(host, [&](TTillvox& p) { p.SendBytes(codes); });
+}
+
+void SendTextJob(TDemoHost& host) {
+  std::string text = STestText.Value();
+  if (!host.InputQuery(DemoJobInfo(TDemoJob::SendText).Caption, SEnterText.Value(), text) ||
+      text.empty()) {
+    return;
+  }
+  Framed(host, [&](TTillvox& p) {
+    p.Print(text, 0);
+    p.NewLine();
+  });
+}
+
+void TextWithBreakJob(TDemoHost& host) {
+  std::vector<std::string> lines = InitialMemoLines();
+  if (!host.EditLines(DemoJobInfo(TDemoJob::TextWithBreak).Caption, lines)) return;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  Framed(host, [&](TTillvox& p) {
+    p.Initialize();
+    p.Print(text, 0);
+    p.NewLine();
+  });
+}
+
+}  // namespace
+
+const std::array<TDemoJobInfo, 13>& DemoJobs() { return kJobs; }
+
+const TDemoJobInfo* FindDemoJob(std::string_view name) {
+  for (const TDemoJobInfo& info : kJobs) {
+    if (name == info.Name) return &info;
+  }
+  return nullptr;
+}
+
+const TDemoJobInfo& DemoJobInfo(TDemoJob job) { return kJobs[static_cast<size_t>(job)]; }
+
+std::vector<std::string> InitialMemoLines() {
+  return {"Primeira linha", "Segunda linha", "Terceira linha"};
+}
+
+std::string LocalDateTimeText() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  // The user's own date and time formats, without touching the process-wide
+  // locale.
+  locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) {
+    loc = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+  }
+  char buf[128];
+  const size_t n = strftime_l(buf, sizeof buf, "%x %X", &tm, loc);
+  freelocale(loc);
+  return std::string(buf, n);
+}
+
+void CheckAnswer(int32_t value, int32_t min, int32_t max) {
+  if (value < min || value > max) {
+    throw Exception(FormatMessage(SValueOutOfRange.Value(), value, min, max));
+  }
+}
+
+std::string TDemoHost::Now() const { return LocalDateTimeText(); }
+
+std::unique_ptr<TTillvox> CreatePrinter(const TDemoHost& host) {
+  auto p = std::make_unique<TTillvox>();
+  p->SetDriverName(host.ModelName());
+  p->DeviceName = host.DeviceName();
+  const std::array<uint8_t, 12> s = host.SerialSelections();
+  TVkSerialCommParams& params = p->SerialParams;
+  params.Speed = s[0];
+  params.Parity = s[1];
+  params.DataBits = s[2];
+  params.StopBits = s[3];
+  params.TxContinueOnXOff = s[4];
+  params.OutXOnXOff = s[5];
+  params.InXOnXOff = s[6];
+  params.CTSHandshaking = s[7];
+  params.DSRHandshaking = s[8];
+  params.DSRSensitivity = s[9];
+  params.DTRControl = s[10];
+  params.RTSControl = s[11];
+  return p;
+}
+
+std::string DigitString(uint8_t n) {
+  std::string digits(n, '0');
+  for (size_t i = 1; i <= n; ++i) digits[i - 1] = static_cast<char>('0' + i % 10);
+  return digits;
+}
+
+void RunDemoJob(TDemoJob job, TDemoHost& host) {
+  switch (job) {
+    case TDemoJob::FullExample: {
+      const std::string now = host.Now();
+      Framed(host, [&](TTillvox& p) { FullExampleBody(p, now); });
+      break;
+    }
+    case TDemoJob::Initialize:
+      Framed(host, [](TTillvox& p) { p.Initialize(); });
+      break;
+    case TDemoJob::BarCode:
+      Framed(host, BarCodeBody);
+      break;
+    case TDemoJob::Code128:
+      Code128Job(host);
+      break;
+    case TDemoJob::QRCode:
+      QRCodeJob(host);
+      break;
+    case TDemoJob::Accents:
+      Framed(host, AccentsBody);
+      break;
+    case TDemoJob::CharsPerLine:
+      Framed(host, CharsPerLineBody);
+      break;
+    case TDemoJob::SendBytes:
+      SendBytesJob(host);
+      break;
+    case TDemoJob::SendText:
+      SendTextJob(host);
+      break;
+    case TDemoJob::LineFeed:
+      Framed(host, [](TTillvox& p) { p.LineFeed(1); });
+      break;
+    case TDemoJob::Cutter:
+      Framed(host, [](TTillvox& p) { p.CutPaper(); });
+      break;
+    case TDemoJob::Drawer:
+      Framed(host, [](TTillvox& p) { p.OpenDrawer(); });
+      break;
+    case TDemoJob::TextWithBreak:
+      TextWithBreakJob(host);
+      break;
+  }
+}
+
+}  // namespace tillvox::demo
