@@ -78,7 +78,7 @@ TEST_F(DemoCommandTest, BadAnswersAreRefusedBeforeTheDeviceIsOpened) {
   } cases[] = {
       {{"code128", "--value", "256"}, "O valor 256 está fora do intervalo de 0 a 255.\n"},
       {{"qrcode", "--value", "-1"}, "O valor -1 está fora do intervalo de 0 a 65535.\n"},
-      {{"qrcode", "--value", "dez"}, "\"dez\" is an invalid integer\n"},
+      {{"qrcode", "--value", "dez"}, "\"dez\" não é um inteiro válido\n"},
       {{"sendbytes"}, ""},  // the empty default answer sends nothing
       {{"sendtext", "--text", ""}, ""},
       {{"drawer", "--parity", "impar"}, "Valor inválido para --parity: \"impar\""},
