@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,29 +227,109 @@ TEST_F(FullReceiptTest, MatchesTheTableOnEveryModel) {
 }
 
 TEST_F(FullReceiptTest, DashLinesFollowTheModel) {
-  for (const auto& [model, columns] :
-       {std::pair{"Genérica 40 colunas"s, 40}, std::pair{"Genérica 48 colunas"s, 48}}) {
+  std::vector<TPrinterNameEntry> models;
+  GetPrinterNames(models);
+  std::set<int> widths;
+  for (const TPrinterNameEntry& model : models) {
+    TScriptedHost host;
+    host.Model = model.Name;
+    host.Device = PathOf("receipt.bin");
+    RunDemoJob(TDemoJob::FullExample, host);
+    // Nothing else in the receipt has two dashes in a row.
+    const std::string bytes = ReadFile(host.Device);
+    size_t longest = 0;
+    for (size_t i = 0, run = 0; i < bytes.size(); ++i) {
+      run = bytes[i] == '-' ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    TTillvox p;
+    p.SetDriverName(model.Name);
+    EXPECT_EQ(longest, p.GetCharsPerLine(fwNormal)) << model.Name;
+    widths.insert(static_cast<int>(longest));
+  }
+  EXPECT_TRUE(widths.count(48) && widths.count(40));
+}
+
+TEST_F(FullReceiptTest, ModelsWithoutBarCodesPrintAnEmptyMaximumCode) {
+  for (const char* model :
+       {"Genérica 40 colunas", "Genérica 48 colunas", "ESC/P 40 colunas", "ESC/P 48 colunas"}) {
     TScriptedHost host;
     host.Model = model;
     host.Device = PathOf("receipt.bin");
     RunDemoJob(TDemoJob::FullExample, host);
-    // The generic models print text as it is: the first line is the product
-    // name, the second the dash line.
-    const std::string bytes = ReadFile(host.Device);
-    EXPECT_EQ(bytes.substr(0, 9 + columns + 2), "Tillvox\r\n" + std::string(columns, '-') + "\r\n")
-        << model;
+    EXPECT_NE(ReadFile(host.Device).find("Code128C - 0 d\xedgitos"), std::string::npos) << model;
   }
-}
-
-TEST_F(FullReceiptTest, ModelWithoutBarCodesPrintsAnEmptyMaximumCode) {
+  // The generic model writes bar-code data as text, so the empty code leaves
+  // the heading directly followed by the last dash line.
   TScriptedHost host;
   host.Device = PathOf("receipt.bin");
   RunDemoJob(TDemoJob::FullExample, host);
-  // The generic model writes bar-code data as text, so an empty code leaves
-  // the heading directly followed by the last dash line.
   EXPECT_NE(
       ReadFile(host.Device).find("Code128C - 0 d\xedgitos\r\n" + std::string(48, '-') + "\r\n\r\n"),
       std::string::npos);
+}
+
+// The jobs on "ESC/POS 48 colunas", byte for byte.
+class EscPosJobTest : public TempDirTest {};
+
+TEST_F(EscPosJobTest, JobsSendExactlyTheirBytes) {
+  const std::string sample = demo::utillvoxdemo::SQRCodeExemplo.Value();
+  const std::string init = "\x1b\x40\x1b\x74\x10\x1b\x21\x00"s;
+  const std::string qrHead = init + "\x1b\x21\x00\x1b\x61\x01"s;
+  const auto qr = [](const std::string& data) {
+    return "\x1d\x28\x6b\x04\x00\x31\x41\x32\x00\x1d\x28\x6b\x03\x00\x31\x43\x04"
+           "\x1d\x28\x6b\x03\x00\x31\x45\x30\x1d\x28\x6b"s +
+           static_cast<char>((data.size() + 3) & 0xff) + static_cast<char>((data.size() + 3) >> 8) +
+           "\x31\x50\x30"s + data + "\x1d\x28\x6b\x03\x00\x31\x51\x30"s;
+  };
+  const std::string cut = "\x1d\x56\x00"s;
+  const struct {
+    const char* name;
+    TDemoJob job;
+    std::optional<int32_t> value;
+    std::optional<std::string> text;
+    std::string expected;
+  } cases[] = {
+      {"initialize", TDemoJob::Initialize, {}, {}, init},
+      {"cutter", TDemoJob::Cutter, {}, {}, cut},
+      {"drawer", TDemoJob::Drawer, {}, {}, "\x1b\x70\x00\x64\x64"s},
+      {"line feed", TDemoJob::LineFeed, {}, {}, "\r\n"},
+      {"QR 500",
+       TDemoJob::QRCode,
+       500,
+       {},
+       qrHead + "QRCode 422 bytes\r\n" + qr(sample) + "\r\n" + cut},
+      {"QR 10",
+       TDemoJob::QRCode,
+       10,
+       {},
+       qrHead + "QRCode 10 bytes\r\n" + qr("3526121234") + "\r\n" + cut},
+      {"QR 0", TDemoJob::QRCode, 0, {}, qrHead + "QRCode 0 bytes\r\n" + qr("") + "\r\n" + cut},
+      {"Code 128 of 44",
+       TDemoJob::Code128,
+       44,
+       {},
+       init + "\x1b\x21\x01\x1b\x61\x01"s + "CODE128 - 44 d\xedgitos\r\n" +
+           "\x1d\x77\x02\x1d\x68\x30\x1d\x48\x02\x1d\x6b\x49\x2c"s + demo::DigitString(44) +
+           "\r\n\r\n\r\n"},
+      {"send text",
+       TDemoJob::SendText,
+       {},
+       "Pão de açúcar",
+       "P\xe3o de a\xe7\xfa"
+       "car\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScriptedHost host;
+    host.Model = "ESC/POS 48 colunas";
+    host.Device = PathOf("job.bin");
+    host.Value = c.value;
+    host.Text = c.text;
+    RunDemoJob(c.job, host);
+    EXPECT_EQ(Hex(ReadFile(host.Device)), Hex(c.expected));
+    std::filesystem::remove(host.Device);
+  }
 }
 
 // Jobs whose bytes on the generic 48-column model follow from the text alone.
