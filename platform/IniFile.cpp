@@ -1,0 +1,125 @@
+#include "platform/IniFile.h"
+
+// Text is UTF-8 throughout; no wide-character conversion is needed. The
+// header's own implementation is compiled here, so the toolkit needs no
+// SimpleIni library at link time.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+
+namespace tillvox {
+
+struct TIniFile::TData {
+  // UTF-8, one value per key, no multi-line values; keys without regard to
+  // case (CSimpleIniA compares case-insensitively).
+  CSimpleIniA ini{true, false, false};
+  TData() { ini.SetSpaces(false); }  // key=value, as other INI writers do
+};
+
+namespace {
+
+[[noreturn]] void RaiseOpenError(const std::string& fileName, int error) {
+  throw EFOpenError(
+      FormatMessage(rtlconsts::SFOpenErrorEx.Value(), fileName, std::strerror(error)));
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& fileName, int error) {
+  throw EFCreateError(
+      FormatMessage(rtlconsts::SFCreateErrorEx.Value(), fileName, std::strerror(error)));
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    RaiseOpenError(fileName, errno);
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      RaiseOpenError(fileName, error);
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(std::string fileName)
+    : file_name_(std::move(fileName)), data_(std::make_unique<TData>()) {
+  const std::string text = ReadWholeFile(file_name_);
+  if (data_->ini.LoadData(text) < 0) RaiseOpenError(file_name_, ENOMEM);
+}
+
+TIniFile::~TIniFile() = default;
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+  return data_->ini.GetValue(section.c_str(), key.c_str(), defaultValue.c_str());
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+  if (data_->ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0) {
+    RaiseCreateError(file_name_, ENOMEM);
+  }
+}
+
+void TIniFile::UpdateFile() {
+  std::string text;
+  if (data_->ini.Save(text) < 0) RaiseCreateError(file_name_, ENOMEM);
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+
+  const std::string temp = file_name_ + ".tmp" + std::to_string(::getpid());
+  ::unlink(temp.c_str());  // left over by a crash
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseCreateError(file_name_, errno);
+  if (!WriteAll(fd, crlf) || ::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    RaiseCreateError(file_name_, error);
+  }
+  if (::close(fd) != 0 || ::rename(temp.c_str(), file_name_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    RaiseCreateError(file_name_, error);
+  }
+}
+
+}  // namespace tillvox
