@@ -19,4 +19,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+echo "== fuzz the parsers for at most 60 seconds (clang, libFuzzer)"
+scripts/build.sh build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DTILLVOX_FUZZ=ON -DTILLVOX_WITH_QT=OFF -DTILLVOX_BUILD_TESTS=OFF -DTILLVOX_BUILD_BENCH=OFF
+scripts/fuzz.sh build-fuzz 55
 echo "== all tests passed"
