@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -202,15 +201,28 @@ std::set<std::string> EnglishIdentifiers(std::map<std::string, std::string>& sou
     }
     return std::string();
   });
-  const std::regex literal("\"((sysconst|rtlconsts|lclstrconsts|printers)\\.[a-z0-9_]+)\"");
+  // String literals "unit.name" of the English units.
+  const auto is_name_char = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
   for (const char* dir : {"platform", "core", "drivers", "devices", "cli", "controls", "demo"}) {
     const fs::path root = fs::path(TILLVOX_SOURCE_DIR) / dir;
     if (!fs::exists(root)) continue;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
       if (item.path().extension() != ".cpp" && item.path().extension() != ".h") continue;
       const std::string text = ReadFile(item.path());
-      for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
-        ids.insert((*m)[1]);
+      for (size_t open = text.find('"'); open != std::string::npos;
+           open = text.find('"', open + 1)) {
+        const size_t dot = text.find('.', open);
+        if (dot == std::string::npos ||
+            !kEnglishUnits.count(text.substr(open + 1, dot - open - 1))) {
+          continue;
+        }
+        size_t end = dot + 1;
+        while (end < text.size() && is_name_char(text[end])) ++end;
+        if (end > dot + 1 && end < text.size() && text[end] == '"') {
+          ids.insert(text.substr(open + 1, end - open - 1));
+        }
       }
     }
   }
