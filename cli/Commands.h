@@ -25,4 +25,9 @@ int ListModels(std::ostream& out);
 // [--text TEXT] [--line TEXT ...] [--date-time TEXT]: one job of TillvoxDemo.
 Command AddDemoCommand(CLI::App& app);
 
+// tillvox render --model NAME INPUT [--model NAME2 INPUT2 ...] -o OUT.png:
+// draws the receipt that each model prints from its file of bytes, side by
+// side when there are several.
+Command AddRenderCommand(CLI::App& app);
+
 }  // namespace tillvox::cli

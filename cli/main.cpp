@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   std::vector<tillvox::cli::Command> commands;
   commands.push_back(tillvox::cli::AddModelsCommand(app));
   commands.push_back(tillvox::cli::AddDemoCommand(app));
+  commands.push_back(tillvox::cli::AddRenderCommand(app));
 
   CLI11_PARSE(app, argc, argv);
 

@@ -1,0 +1,70 @@
+// Receipt preview: interprets the command bytes a job sends to a model and
+// draws the receipt that model would print, as a PNG picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/Receipt.h"
+
+namespace tillvox::preview {
+
+// The command languages the models speak. Each model belongs to one; the
+// makers' variants differ in which commands exist and what their bytes mean.
+enum class TCommandSet : uint8_t {
+  PlainText,  // generic models: text and line ends only
+  EscPos,     // ESC/POS 48, Epson, Elgin, Xprinter
+  Datecs,     // ESC/POS plus Datecs' code page and QR commands
+  Diebold,    // ESC/POS plus Diebold's cut and drawer
+  Bematech,
+  Daruma,
+  EscP,
+};
+
+// What the interpreter needs to know of a model.
+struct TPreviewProfile {
+  TCommandSet CommandSet = TCommandSet::PlainText;
+  // Columns of the normal, condensed and expanded widths.
+  std::array<int, 3> Columns{48, 48, 48};
+  std::string ModelName;
+};
+
+// 12 dots per character of the normal font, 8 dots per mm.
+constexpr int kDotsPerColumn = 12;
+constexpr int kDotsPerMm = 8;
+// Paper beyond this length is not drawn (2 m of receipt), so hostile input
+// (a huge feed count, endless lines) cannot exhaust memory.
+constexpr double kMaxReceiptDots = 16000;
+
+// The profile of a registered model, found by its display name (raises the
+// registry's "Impressora não registrada" error for an unknown name).
+TPreviewProfile ProfileForModel(const std::string& modelName);
+
+// Interprets the bytes in the model's command set. Never throws on any input:
+// unknown or malformed commands become marks on the receipt.
+TReceipt InterpretReceipt(const TPreviewProfile& profile, std::string_view bytes);
+
+// A drawn picture, 32-bit pixels 0x00RRGGBB, row by row.
+struct TPreviewImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
+// Margin of background around the paper, in pixels (one pixel per dot).
+constexpr int kImageMargin = 24;
+
+TPreviewImage DrawReceipt(const TReceipt& receipt);
+// Several receipts side by side, each under a caption (the model's name).
+TPreviewImage DrawSideBySide(const std::vector<TReceipt>& receipts,
+                             const std::vector<std::string>& captions);
+// Encodes the picture as PNG.
+std::string EncodePng(const TPreviewImage& image);
+// Writes the PNG to a file; raises a file-creation error naming the path.
+void WritePng(const TPreviewImage& image, const std::string& path);
+
+}  // namespace tillvox::preview

@@ -1,0 +1,106 @@
+// Helpers of the preview tests: drawing bytes, scanning pixels, and decoding
+// pictures with the real zbarimg.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "preview/Preview.h"
+
+namespace tillvox::preview::test {
+
+inline TPreviewProfile Profile(TCommandSet set, std::array<int, 3> columns = {48, 64, 32}) {
+  TPreviewProfile p;
+  p.CommandSet = set;
+  p.Columns = columns;
+  return p;
+}
+
+inline bool Dark(uint32_t pixel) {
+  const int r = pixel >> 16 & 0xff, g = pixel >> 8 & 0xff, b = pixel & 0xff;
+  return r < 128 && g < 128 && b < 128;
+}
+
+// Paper coordinates (dots) of the dark pixels between rows top and bottom.
+struct Ink {
+  int Left = -1;
+  int Right = -1;
+  int Count = 0;
+};
+
+inline Ink InkIn(const TPreviewImage& image, double top, double bottom) {
+  Ink ink;
+  const int y0 = std::max(0, static_cast<int>(top) + kImageMargin);
+  const int y1 = std::min(image.Height, static_cast<int>(bottom) + kImageMargin);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = kImageMargin; x < image.Width - kImageMargin; ++x) {
+      if (!Dark(image.At(x, y))) continue;
+      const int px = x - kImageMargin;
+      if (ink.Left < 0 || px < ink.Left) ink.Left = px;
+      ink.Right = std::max(ink.Right, px);
+      ++ink.Count;
+    }
+  }
+  return ink;
+}
+
+// The printed line whose characters spell the text (Windows-1252).
+inline const TTextLine* FindLine(const TReceipt& receipt, const std::string& text) {
+  for (const TTextLine& line : receipt.Lines) {
+    std::string s;
+    for (const TGlyph& g : line.Glyphs) s += static_cast<char>(g.Byte);
+    if (s == text) return &line;
+  }
+  return nullptr;
+}
+
+inline double LineTop(const TTextLine& line) {
+  double h = 0;
+  for (const TGlyph& g : line.Glyphs) h = std::max(h, g.Height);
+  return line.Bottom - h;
+}
+
+// Every symbol zbarimg finds in the PNG, data only, in its order.
+inline std::vector<std::string> ZbarDecode(const std::string& png, const std::string& name) {
+  const std::filesystem::path dir =
+      std::filesystem::path(TILLVOX_BINARY_DIR) / "preview-test-images";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / (name + ".png");
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (!f) return {};
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+  }
+  // --raw keeps the data bytes as they are; one symbol per line, as none of
+  // the test data holds a newline.
+  const std::string command = "zbarimg --quiet --raw '" + file.string() + "' 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  if (!pipe) return {};
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int status = pclose(pipe);
+  EXPECT_NE(WEXITSTATUS(status), 127) << "zbarimg is not installed (Debian package zbar-tools)";
+  std::vector<std::string> symbols;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    symbols.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  return symbols;
+}
+
+}  // namespace tillvox::preview::test

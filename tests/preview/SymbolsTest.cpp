@@ -1,0 +1,89 @@
+// Bar codes and QR codes drawn from each command set's bytes decode, with the
+// real zbarimg, to exactly the data that was sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "PreviewSupport.h"
+
+namespace tillvox::preview::test {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kQrData =
+    "35240612345678000190650010000012341000012345|20240612153000|12.34|12345678909|"s +
+    std::string(64, 'Q') + "==";
+
+std::string Len16(size_t n) { return {static_cast<char>(n & 0xff), static_cast<char>(n >> 8)}; }
+
+struct SymbolCase {
+  const char* name;
+  TCommandSet set;
+  std::string bytes;
+  std::vector<std::string> expected;
+};
+
+std::vector<SymbolCase> Cases() {
+  const std::string code128Head = "\x1dw\x02\x1dh\x30\x1dH\x02\x1dkI"s;
+  return {
+      {"escpos_code128_sets",
+       TCommandSet::EscPos,
+       "\x1b"
+       "a\x01"s +
+           code128Head + "\x0b{AKORVADYNE"s + "\n" + code128Head +
+           "\x0c{C\x0c\x22\x38\x4e\x5a\x06\x0d\x17\x2d\x59"s + "\n",
+       {"KORVADYNE", "12345678900613234589"}},
+      {"escpos_qr",
+       TCommandSet::EscPos,
+       "\x1b"
+       "a\x01"
+       "\x1d(k\x04\x00"
+       "1A2\x00"
+       "\x1d(k\x03\x00"
+       "1C\x04"
+       "\x1d(k\x03\x00"
+       "1E0"
+       "\x1d(k"s +
+           Len16(kQrData.size() + 3) + "1P0" + kQrData +
+           "\x1d(k\x03\x00"
+           "1Q0\n"s,
+       {kQrData}},
+      {"datecs_qr",
+       TCommandSet::Datecs,
+       "\x1b"
+       "a\x01\x1dS\x00\x1dQ\x06\x01\x01"s +
+           Len16(kQrData.size()) + kQrData + "\n",
+       {kQrData}},
+      {"bematech_qr_and_code128",
+       TCommandSet::Bematech,
+       "\x1b"
+       "a\x01\x1dkQ\x00\x08\x08\x01"s +
+           Len16(kQrData.size()) + kQrData + "\n" + code128Head + "\x09Korvadyne\n",
+       {kQrData, "Korvadyne"}},
+      {"daruma_qr_and_code128",
+       TCommandSet::Daruma,
+       "\x1bj\x01\x1b\x81"s + Len16(kQrData.size() + 2) + "\x04\x30" + kQrData + "\n" +
+           "\x1b"
+           "b\x05\x02\x32\x01"
+           "123456\x00\n"s,
+       {kQrData, "123456"}},
+  };
+}
+
+TEST(PreviewSymbols, DecodeToTheDataSent) {
+  for (const SymbolCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const TReceipt receipt = InterpretReceipt(Profile(c.set), c.bytes);
+    EXPECT_TRUE(receipt.Marks.empty()) << receipt.Marks.front().Text;
+    auto decoded = ZbarDecode(EncodePng(DrawReceipt(receipt)), c.name);
+    auto expected = c.expected;
+    std::sort(decoded.begin(), decoded.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(decoded, expected);
+  }
+}
+
+}  // namespace
+}  // namespace tillvox::preview::test
