@@ -68,42 +68,32 @@ struct Command {
 };
 
 // Which commands each command set has. The longest code that matches wins,
-// so "GS k Q" (Bematech QR) comes before "GS k".
+// so "GS k Q" (Bematech QR) comes before "GS k". Letters that are hex
+// digits are written in hex (\x61 is 'a').
+// clang-format off
 constexpr Command kReceiptBasics[] = {
     {"\n"sv, Op::LineFeed, 0},
     {"\t"sv, Op::Tab, 0},
     {"\x1b@"sv, Op::Init, 0},
     {"\x1bt"sv, Op::Silent, 1},
     {"\x1b-"sv, Op::Underline, 1},
-    {"\x1b"
-     "2"sv,
-     Op::DefaultSpacing, 0},
-    {"\x1b"
-     "3"sv,
-     Op::LineSpacing, 1},
-    {"\x1b"
-     "d"sv,
-     Op::FeedLines, 1},
+    {"\x1b\x32"sv, Op::DefaultSpacing, 0},
+    {"\x1b\x33"sv, Op::LineSpacing, 1},
+    {"\x1b\x64"sv, Op::FeedLines, 1},
     {"\x1bJ"sv, Op::FeedDots, 1},
-    {"\x1b"
-     "a"sv,
-     Op::Align, 1},
     {"\x1dw"sv, Op::BarWidth, 1},
     {"\x1dh"sv, Op::BarHeight, 1},
     {"\x1dH"sv, Op::HriPosition, 1},
-    {"\x1d"
-     "f"sv,
-     Op::HriFont, 1},
+    {"\x1d\x66"sv, Op::HriFont, 1},
     {"\x1dk"sv, Op::BarcodeGs, 0},
 };
 
 constexpr Command kEscPosOnly[] = {
     // CR only ends a line together with LF; alone it does nothing.
     {"\r"sv, Op::Silent, 0},
+    {"\x1b\x61"sv, Op::Align, 1},
     {"\x1b!"sv, Op::PrintMode, 1},
-    {"\x1b"
-     "E"sv,
-     Op::BoldParam, 1},
+    {"\x1b\x45"sv, Op::BoldParam, 1},
     {"\x1bG"sv, Op::BoldParam, 1},
     {"\x1bM"sv, Op::FontSelect, 1},
     {"\x1bp"sv, Op::Drawer, 3},
@@ -114,9 +104,7 @@ constexpr Command kEscPosOnly[] = {
     {"\x1dV"sv, Op::CutGs, 0},
     {"\x1d!"sv, Op::CharSize, 1},
     {"\x1d(k"sv, Op::Symbol2dGs, 0},
-    {"\x1d"
-     "a"sv,
-     Op::Silent, 1},
+    {"\x1d\x61"sv, Op::Silent, 1},
     {"\x10\x04"sv, Op::Silent, 1},
 };
 
@@ -138,22 +126,15 @@ constexpr Command kSiFamily[] = {
     {"\x0f"sv, Op::Condensed, 0},
     {"\x12"sv, Op::CancelCondensed, 0},
     {"\x1bW"sv, Op::DoubleWidth, 1},
-    {"\x1b"
-     "E"sv,
-     Op::BoldOn, 0},
-    {"\x1b"
-     "F"sv,
-     Op::BoldOff, 0},
+    {"\x1b\x45"sv, Op::BoldOn, 0},
+    {"\x1b\x46"sv, Op::BoldOff, 0},
     {"\x1bm"sv, Op::CutPartial, 0},
 };
 
 constexpr Command kBematechOnly[] = {
-    {"\x1b"
-     "4"sv,
-     Op::ItalicOn, 0},
-    {"\x1b"
-     "5"sv,
-     Op::ItalicOff, 0},
+    {"\x1b\x61"sv, Op::Align, 1},
+    {"\x1b\x34"sv, Op::ItalicOn, 0},
+    {"\x1b\x35"sv, Op::ItalicOff, 0},
     {"\x1bw"sv, Op::CutFull, 0},
     {"\x1bv"sv, Op::Drawer, 1},
     {"\x1d\xf9 "sv, Op::Silent, 1},
@@ -162,13 +143,9 @@ constexpr Command kBematechOnly[] = {
 
 constexpr Command kDarumaOnly[] = {
     {"\x1b!"sv, Op::PrintMode, 1},
-    {"\x1b"
-     "4"sv,
-     Op::ItalicParam, 1},
+    {"\x1b\x34"sv, Op::ItalicParam, 1},
     {"\x1bj"sv, Op::Align, 1},
-    {"\x1b"
-     "b"sv,
-     Op::Code128Daruma, 0},
+    {"\x1b\x62"sv, Op::Code128Daruma, 0},
     {"\x1b\x81"sv, Op::QrDaruma, 0},
     {"\x1bp"sv, Op::Drawer, 0},
 };
@@ -189,33 +166,17 @@ constexpr Command kEscP[] = {
     {"\x1bg"sv, Op::Pitch15, 0},
     {"\x1bG"sv, Op::BoldOn, 0},
     {"\x1bH"sv, Op::BoldOff, 0},
-    {"\x1b"
-     "E"sv,
-     Op::BoldOn, 0},
-    {"\x1b"
-     "F"sv,
-     Op::BoldOff, 0},
-    {"\x1b"
-     "4"sv,
-     Op::ItalicOn, 0},
-    {"\x1b"
-     "5"sv,
-     Op::ItalicOff, 0},
+    {"\x1b\x45"sv, Op::BoldOn, 0},
+    {"\x1b\x46"sv, Op::BoldOff, 0},
+    {"\x1b\x34"sv, Op::ItalicOn, 0},
+    {"\x1b\x35"sv, Op::ItalicOff, 0},
     {"\x1b-"sv, Op::Underline, 1},
     {"\x1bW"sv, Op::DoubleWidth, 1},
-    {"\x1b"
-     "0"sv,
-     Op::LineSpacingEighth, 0},
-    {"\x1b"
-     "2"sv,
-     Op::DefaultSpacing, 0},
-    {"\x1b"
-     "3"sv,
-     Op::LineSpacing180, 1},
+    {"\x1b\x30"sv, Op::LineSpacingEighth, 0},
+    {"\x1b\x32"sv, Op::DefaultSpacing, 0},
+    {"\x1b\x33"sv, Op::LineSpacing180, 1},
     {"\x1bJ"sv, Op::FeedDots180, 1},
-    {"\x1b"
-     "a"sv,
-     Op::Align, 1},
+    {"\x1b\x61"sv, Op::Align, 1},
 };
 
 constexpr Command kPlainText[] = {
@@ -223,6 +184,7 @@ constexpr Command kPlainText[] = {
     {"\r"sv, Op::CarriageReturn, 0},
     {"\t"sv, Op::Tab, 0},
 };
+// clang-format on
 
 std::vector<Command> Join(std::initializer_list<std::span<const Command>> parts) {
   std::vector<Command> all;
@@ -275,7 +237,7 @@ constexpr double kMarkRow = 22;             // room taken by an annotation
 constexpr double kHriGap = 4;               // between bars and their text
 constexpr int kFontAHeight = 24;
 constexpr int kFontBHeight = 17;
-constexpr size_t kMaxGlyphsPerLine = 1024;  // overprinting with CR cannot grow a line forever
+constexpr size_t kMaxGlyphsPerLine = 256;  // overprinting with CR cannot grow a line forever
 
 struct PrintMode {
   bool Small = false;  // font B, SI condensed, or ESC/P condensed
@@ -777,7 +739,7 @@ class Interpreter {
   // is taken as it is.
   static bool DecodeCode128Sets(std::string_view data, std::string& content, std::string& error,
                                 bool& announced) {
-    announced = data.size() >= 2 && data[0] == '{' && (data[1] >= 'A' && data[1] <= 'C');
+    announced = !data.empty() && data[0] == '{';
     if (!announced) {
       content = data;
       return true;

@@ -8,7 +8,7 @@ pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
       libicu-dev libfmt-dev libsimpleini-dev libcli11-dev
       libcups2-dev cups-daemon cups-client
       qt6-base-dev qt6-translations-l10n
-      libqrencode-dev libzint-dev zbar-tools
+      libqrencode-dev libzint-dev zbar-tools libcairo2-dev
       socat xvfb xauth x11-utils imagemagick fonts-dejavu-core)
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi

@@ -30,43 +30,31 @@ std::vector<SymbolCase> Cases() {
   return {
       {"escpos_code128_sets",
        TCommandSet::EscPos,
-       "\x1b"
-       "a\x01"s +
-           code128Head + "\x0b{AKORVADYNE"s + "\n" + code128Head +
+       "\x1b\x61\x01"s + code128Head + "\x0b{AKORVADYNE"s + "\n" + code128Head +
            "\x0c{C\x0c\x22\x38\x4e\x5a\x06\x0d\x17\x2d\x59"s + "\n",
        {"KORVADYNE", "12345678900613234589"}},
       {"escpos_qr",
        TCommandSet::EscPos,
-       "\x1b"
-       "a\x01"
-       "\x1d(k\x04\x00"
-       "1A2\x00"
-       "\x1d(k\x03\x00"
-       "1C\x04"
-       "\x1d(k\x03\x00"
-       "1E0"
+       "\x1b\x61\x01"
+       "\x1d(k\x04\x00\x31\x41\x32\x00"
+       "\x1d(k\x03\x00\x31\x43\x04"
+       "\x1d(k\x03\x00\x31\x45\x30"
        "\x1d(k"s +
-           Len16(kQrData.size() + 3) + "1P0" + kQrData +
-           "\x1d(k\x03\x00"
-           "1Q0\n"s,
+           Len16(kQrData.size() + 3) + "1P0" + kQrData + "\x1d(k\x03\x00\x31Q0\n"s,
        {kQrData}},
       {"datecs_qr",
        TCommandSet::Datecs,
-       "\x1b"
-       "a\x01\x1dS\x00\x1dQ\x06\x01\x01"s +
-           Len16(kQrData.size()) + kQrData + "\n",
+       "\x1b\x61\x01\x1dS\x00\x1dQ\x06\x01\x01"s + Len16(kQrData.size()) + kQrData + "\n",
        {kQrData}},
       {"bematech_qr_and_code128",
        TCommandSet::Bematech,
-       "\x1b"
-       "a\x01\x1dkQ\x00\x08\x08\x01"s +
-           Len16(kQrData.size()) + kQrData + "\n" + code128Head + "\x09Korvadyne\n",
+       "\x1b\x61\x01\x1dkQ\x00\x08\x08\x01"s + Len16(kQrData.size()) + kQrData + "\n" +
+           code128Head + "\x09Korvadyne\n",
        {kQrData, "Korvadyne"}},
       {"daruma_qr_and_code128",
        TCommandSet::Daruma,
        "\x1bj\x01\x1b\x81"s + Len16(kQrData.size() + 2) + "\x04\x30" + kQrData + "\n" +
-           "\x1b"
-           "b\x05\x02\x32\x01"
+           "\x1b\x62\x05\x02\x32\x01"
            "123456\x00\n"s,
        {kQrData, "123456"}},
   };
