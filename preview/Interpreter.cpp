@@ -1,9 +1,11 @@
 // The command interpreter: walks the bytes as the printer would, keeping its
 // print mode, and lays out lines, bar codes, QR codes and marks on the paper.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <span>
 
+#include "platform/Format.h"
 #include "preview/Preview.h"
 #include "preview/Symbols.h"
 
@@ -583,9 +585,16 @@ class Interpreter {
   }
   void FlushLineIfPending() { FlushLine(0); }
 
-  double AlignedX(double width) const {
-    if (mode_.Alignment == 1) return std::max(0.0, (paper_ - width) / 2);
-    if (mode_.Alignment == 2) return std::max(0.0, paper_ - width);
+  // Where a symbol of this width starts; one wider than the paper is centred
+  // and marked, since the printer cannot print it as it is.
+  double AlignedX(double width) {
+    if (width > paper_) {
+      Problem(FormatMessage("símbolo mais largo que a área de impressão (%d > %d pontos)",
+                            static_cast<int>(std::ceil(width)), paper_));
+      return (paper_ - width) / 2;
+    }
+    if (mode_.Alignment == 1) return (paper_ - width) / 2;
+    if (mode_.Alignment == 2) return paper_ - width;
     return 0;
   }
 
@@ -642,7 +651,9 @@ class Interpreter {
     if (!symbol.Ok) return Problem("QR code não impresso: " + symbol.Error);
     if (receipt_.Truncated) return;
     const double width = static_cast<double>(symbol.Width) * module;
-    receipt_.Matrices.push_back({AlignedX(width), y_, module, symbol.Width, symbol.Modules});
+    const double x = AlignedX(width);
+    if (receipt_.Truncated) return;
+    receipt_.Matrices.push_back({x, y_, module, symbol.Width, symbol.Modules});
     Advance(width);
   }
 

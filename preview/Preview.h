@@ -55,8 +55,12 @@ struct TPreviewImage {
   uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
 };
 
-// Margin of background around the paper, in pixels (one pixel per dot).
-constexpr int kImageMargin = 24;
+// The roll is wider than what the head reaches: 4 mm of blank paper on each
+// side of the printable area (which is also the bar codes' quiet zone), then
+// a little background. One pixel per dot; kImageMargin is where the
+// printable area starts in the picture, across and down.
+constexpr int kPaperMargin = 4 * kDotsPerMm;
+constexpr int kImageMargin = kPaperMargin + 16;
 
 TPreviewImage DrawReceipt(const TReceipt& receipt);
 // Several receipts side by side, each under a caption (the model's name).

@@ -207,13 +207,14 @@ void DrawPaper(cairo_t* cr, const TReceipt& receipt, double ox, double oy) {
   cairo_save(cr);
   cairo_translate(cr, ox, oy);
   cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, 0, 0, receipt.PaperWidth, std::ceil(receipt.Height));
+  cairo_rectangle(cr, -kPaperMargin, -kPaperMargin, receipt.PaperWidth + 2 * kPaperMargin,
+                  std::ceil(receipt.Height) + 2 * kPaperMargin);
   cairo_fill(cr);
-  cairo_rectangle(cr, 0, 0, receipt.PaperWidth, std::ceil(receipt.Height));
-  cairo_clip(cr);
-
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  // A symbol wider than the printable area is drawn whole, over the blank
+  // margin, and marked by the interpreter: the picture still shows what the
+  // job asked for.
   for (const TBars& bars : receipt.Bars) {
     DrawModules(cr, bars.X, bars.Y, static_cast<int>(bars.Modules.size()), 1, bars.ModuleWidth,
                 bars.Height, bars.Modules);
@@ -221,6 +222,8 @@ void DrawPaper(cairo_t* cr, const TReceipt& receipt, double ox, double oy) {
   for (const TMatrix& m : receipt.Matrices) {
     DrawModules(cr, m.X, m.Y, m.Size, m.Size, m.ModuleSize, m.ModuleSize, m.Modules);
   }
+  cairo_rectangle(cr, 0, 0, receipt.PaperWidth, std::ceil(receipt.Height));
+  cairo_clip(cr);
   for (const TTextLine& line : receipt.Lines) {
     for (const TGlyph& g : line.Glyphs) {
       if (g.Underline == 0) continue;
