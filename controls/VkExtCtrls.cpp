@@ -1,0 +1,229 @@
+#include "controls/VkExtCtrls.h"
+
+#include <qdrawutil.h>
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QShortcutEvent>
+#include <QStyle>
+#include <QUrl>
+#include <utility>
+
+#include "controls/VkErrorBox.h"
+
+namespace tillvox {
+
+// ----------------------------------------------------------- TVkCustomPanel
+
+TVkCustomPanel::TVkCustomPanel(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+
+void TVkCustomPanel::SetCaption(const QString& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  accelerator_.Update(this, caption_, true);
+  update();
+}
+
+void TVkCustomPanel::SetAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+void TVkCustomPanel::SetBevelInner(TBevelCut bevel) {
+  bevelInner_ = bevel;
+  update();
+}
+
+void TVkCustomPanel::SetBevelOuter(TBevelCut bevel) {
+  bevelOuter_ = bevel;
+  update();
+}
+
+void TVkCustomPanel::SetBevelWidth(int width) {
+  bevelWidth_ = width;
+  update();
+}
+
+void TVkCustomPanel::SetBorderWidth(int width) {
+  borderWidth_ = width;
+  update();
+}
+
+void TVkCustomPanel::SetColor(TGraphicsColor color) {
+  ownChange_ = true;
+  const auto done = qScopeGuard([this] { ownChange_ = false; });
+  color_.Set(color);
+}
+
+void TVkCustomPanel::SetFont(const TVkFont& font) {
+  ownChange_ = true;
+  const auto done = qScopeGuard([this] { ownChange_ = false; });
+  ApplyFont(this, font);
+}
+
+void TVkCustomPanel::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TVkCustomPanel::MouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TVkCustomPanel::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+bool TVkCustomPanel::DialogChar(QChar key) {
+  if (isEnabled() && isVisible() && accelerator_.Matches(key)) {
+    Click();
+    return true;
+  }
+  // Otherwise the key is left to the panel's children and their own shortcuts.
+  return false;
+}
+
+bool TVkCustomPanel::event(QEvent* e) {
+  if (e->type() == QEvent::Shortcut) {
+    bool handled = false;
+    RunGuarded(
+        [&] { handled = DialogChar(TAccelerator::PressedKey(*static_cast<QShortcutEvent*>(e))); });
+    return handled;
+  }
+  return QWidget::event(e);
+}
+
+void TVkCustomPanel::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (ownChange_) return;
+  if (e->type() == QEvent::PaletteChange && ParentColor()) {
+    RunGuarded([&] { ParentColorChanged(); });
+  } else if (e->type() == QEvent::FontChange && ParentFont()) {
+    RunGuarded([&] { ParentFontChanged(); });
+  }
+}
+
+void TVkCustomPanel::enterEvent(QEnterEvent* e) {
+  QWidget::enterEvent(e);
+  RunGuarded([&] { MouseEnter(); });
+}
+
+void TVkCustomPanel::leaveEvent(QEvent* e) {
+  QWidget::leaveEvent(e);
+  RunGuarded([&] { MouseLeave(); });
+}
+
+void TVkCustomPanel::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) pressed_ = true;
+  QWidget::mousePressEvent(e);
+}
+
+void TVkCustomPanel::mouseReleaseEvent(QMouseEvent* e) {
+  QWidget::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton || !pressed_) return;
+  pressed_ = false;
+  if (rect().contains(e->position().toPoint())) RunGuarded([&] { Click(); });
+}
+
+void TVkCustomPanel::paintEvent(QPaintEvent* /*e*/) {
+  QPainter painter(this);
+  QRect area = rect();
+  auto bevel = [&](TBevelCut cut) {
+    if (cut == bvNone) return;
+    if (cut != bvSpace) {
+      qDrawShadePanel(&painter, area, palette(), cut == bvLowered, bevelWidth_, nullptr);
+    }
+    area.adjust(bevelWidth_, bevelWidth_, -bevelWidth_, -bevelWidth_);
+  };
+  bevel(bevelOuter_);
+  area.adjust(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_);
+  bevel(bevelInner_);
+  const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
+                           ? Qt::TextShowMnemonic
+                           : Qt::TextHideMnemonic;
+  style()->drawItemText(&painter, area, static_cast<int>(alignment_) | mnemonic, palette(),
+                        isEnabled(), caption_, QPalette::WindowText);
+}
+
+// ------------------------------------------------------------- TVkLinkPanel
+
+namespace {
+
+TVkLinkPanel::TUrlOpener DefaultOpener() {
+  return [](const QString& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
+}
+
+TVkLinkPanel::TUrlOpener& UrlOpener() {
+  static TVkLinkPanel::TUrlOpener opener = DefaultOpener();
+  return opener;
+}
+
+}  // namespace
+
+TVkLinkPanel::TVkLinkPanel(QWidget* parent) : TVkCustomPanel(parent) {
+  setCursor(Qt::PointingHandCursor);
+  normalFont_ = Font();
+  hotFont_ = Font();
+  hotFont_.Color = clBlue;
+  hotFont_.Font.setUnderline(true);
+}
+
+TVkLinkPanel::TUrlOpener TVkLinkPanel::SetUrlOpener(TUrlOpener opener) {
+  return std::exchange(UrlOpener(), opener ? std::move(opener) : DefaultOpener());
+}
+
+void TVkLinkPanel::SetNormalColor(TGraphicsColor color) {
+  if (color == normalColor_) return;
+  normalColor_ = color;
+  UpdateAppearance();
+}
+
+void TVkLinkPanel::SetHotColor(TGraphicsColor color) {
+  if (color == hotColor_) return;
+  hotColor_ = color;
+  UpdateAppearance();
+}
+
+void TVkLinkPanel::SetNormalFont(const TVkFont& font) {
+  if (!(font == normalFont_)) {
+    normalFont_ = font;
+    UpdateAppearance();
+  }
+  SetParentFont(this, false);
+}
+
+void TVkLinkPanel::SetHotFont(const TVkFont& font) {
+  if (font == hotFont_) return;
+  hotFont_ = font;
+  UpdateAppearance();
+}
+
+void TVkLinkPanel::Click() {
+  TVkCustomPanel::Click();
+  if (!url_.isEmpty()) UrlOpener()(url_);
+}
+
+void TVkLinkPanel::MouseEnter() {
+  TVkCustomPanel::MouseEnter();
+  hot_ = true;
+  UpdateAppearance();
+}
+
+void TVkLinkPanel::MouseLeave() {
+  TVkCustomPanel::MouseLeave();
+  hot_ = false;
+  UpdateAppearance();
+}
+
+void TVkLinkPanel::ParentColorChanged() { normalColor_ = Color(); }
+
+void TVkLinkPanel::ParentFontChanged() { normalFont_ = Font(); }
+
+void TVkLinkPanel::UpdateAppearance() {
+  // Font first, then colour.
+  SetFont(hot_ ? hotFont_ : normalFont_);
+  SetColor(hot_ ? hotColor_ : normalColor_);
+}
+
+}  // namespace tillvox

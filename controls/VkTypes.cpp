@@ -1,0 +1,143 @@
+#include "controls/VkTypes.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <array>
+#include <utility>
+
+#include "platform/Text.h"
+
+namespace tillvox {
+namespace {
+
+using Role = QPalette::ColorRole;
+using Group = QPalette::ColorGroup;
+
+// Windows system colour indexes (COLOR_SCROLLBAR = 0 ... COLOR_MENUBAR = 30)
+// and the palette entry that plays the same part on this desktop.
+constexpr std::array<std::pair<Group, Role>, 31> kSystemColors{{
+    {QPalette::Active, QPalette::Button},             // scroll bar
+    {QPalette::Active, QPalette::Window},             // desktop
+    {QPalette::Active, QPalette::Highlight},          // active caption
+    {QPalette::Inactive, QPalette::Highlight},        // inactive caption
+    {QPalette::Active, QPalette::Window},             // menu
+    {QPalette::Active, QPalette::Base},               // window
+    {QPalette::Active, QPalette::Shadow},             // window frame
+    {QPalette::Active, QPalette::WindowText},         // menu text
+    {QPalette::Active, QPalette::WindowText},         // window text
+    {QPalette::Active, QPalette::HighlightedText},    // caption text
+    {QPalette::Active, QPalette::Window},             // active border
+    {QPalette::Active, QPalette::Window},             // inactive border
+    {QPalette::Active, QPalette::Dark},               // application workspace
+    {QPalette::Active, QPalette::Highlight},          // highlight
+    {QPalette::Active, QPalette::HighlightedText},    // highlight text
+    {QPalette::Active, QPalette::Button},             // button face
+    {QPalette::Active, QPalette::Dark},               // button shadow
+    {QPalette::Disabled, QPalette::Text},             // grey text
+    {QPalette::Active, QPalette::ButtonText},         // button text
+    {QPalette::Inactive, QPalette::HighlightedText},  // inactive caption text
+    {QPalette::Active, QPalette::Light},              // button highlight
+    {QPalette::Active, QPalette::Shadow},             // 3D dark shadow
+    {QPalette::Active, QPalette::Midlight},           // 3D light
+    {QPalette::Active, QPalette::ToolTipText},        // info text
+    {QPalette::Active, QPalette::ToolTipBase},        // info background
+    {QPalette::Active, QPalette::Window},             // (unused index)
+    {QPalette::Active, QPalette::Link},               // hot-tracked item
+    {QPalette::Active, QPalette::Highlight},          // active caption gradient
+    {QPalette::Inactive, QPalette::Highlight},        // inactive caption gradient
+    {QPalette::Active, QPalette::Highlight},          // menu highlight
+    {QPalette::Active, QPalette::Window},             // menu bar
+}};
+
+}  // namespace
+
+QColor ColorToQColor(TGraphicsColor color) {
+  const auto value = static_cast<uint32_t>(color);
+  if (value & 0x80000000u) {
+    const uint32_t index = value & 0xFFu;
+    const auto [group, role] =
+        index < kSystemColors.size() ? kSystemColors[index] : kSystemColors[15];
+    return QGuiApplication::palette().color(group, role);
+  }
+  return QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+                static_cast<int>((value >> 16) & 0xFFu));
+}
+
+TGraphicsColor QColorToColor(const QColor& color) {
+  const QColor rgb = color.toRgb();
+  return static_cast<TGraphicsColor>(static_cast<uint32_t>(rgb.red()) |
+                                     (static_cast<uint32_t>(rgb.green()) << 8) |
+                                     (static_cast<uint32_t>(rgb.blue()) << 16));
+}
+
+QFont WindowsFont(const QString& family) {
+  QFont font(family);
+  if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0) {
+    font.setStyleHint(QFont::Monospace);
+  } else if (family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+    font.setStyleHint(QFont::SansSerif);
+  }
+  return font;
+}
+
+TVkFont FontOf(const QWidget* widget) {
+  return {widget->font(), QColorToColor(widget->palette().color(QPalette::WindowText))};
+}
+
+void ApplyFont(QWidget* widget, const TVkFont& font) {
+  QFont own = font.Font;
+  // Every attribute counts as set, so the widget keeps this font when its
+  // parent's font changes.
+  own.setResolveMask(QFont::AllPropertiesResolved);
+  widget->setFont(own);
+  QPalette palette = widget->palette();
+  const QColor color = ColorToQColor(font.Color);
+  // Disabled text keeps the desktop's grey.
+  palette.setColor(QPalette::Active, QPalette::WindowText, color);
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+  widget->setPalette(palette);
+}
+
+bool ParentFont(const QWidget* widget) { return !widget->testAttribute(Qt::WA_SetFont); }
+
+void SetParentFont(QWidget* widget, bool parentFont) {
+  if (parentFont == ParentFont(widget)) return;
+  if (parentFont) {
+    widget->setFont(QFont());
+  } else {
+    QFont own = widget->font();
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    widget->setFont(own);
+  }
+}
+
+QString ApplyCharCase(const QString& text, TEditCharCase charCase) {
+  switch (charCase) {
+    case ecUppercase:
+      return QString::fromStdString(Utf8UpperCase(text.toStdString()));
+    case ecLowerCase:
+      return QString::fromStdString(Utf8LowerCase(text.toStdString()));
+    case ecNormal:
+      break;
+  }
+  return text;
+}
+
+TControlColor::TControlColor(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles)
+    : widget_(widget), roles_(roles) {}
+
+TGraphicsColor TControlColor::Value() const {
+  if (parentColor_) return QColorToColor(widget_->palette().color(roles_.front()));
+  return color_;
+}
+
+void TControlColor::Set(TGraphicsColor color) {
+  color_ = color;
+  parentColor_ = false;
+  QPalette palette = widget_->palette();
+  const QColor qcolor = ColorToQColor(color);
+  for (const QPalette::ColorRole role : roles_) palette.setColor(role, qcolor);
+  widget_->setPalette(palette);
+}
+
+}  // namespace tillvox
