@@ -18,6 +18,8 @@ TVkDialogWindow::TVkDialogWindow()
   setSizeGripEnabled(false);
 }
 
+TVkDialogWindow::~TVkDialogWindow() { SetKeyPreview(false); }
+
 void TVkDialogWindow::SetClientSize(int width, int height) { setFixedSize(width, height); }
 
 void TVkDialogWindow::SetKeyPreview(bool preview) {

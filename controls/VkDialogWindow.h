@@ -25,6 +25,7 @@ class TVkDialogWindow : public QDialog {
  public:
   // Parented to the active window, so it stays above it.
   TVkDialogWindow();
+  ~TVkDialogWindow() override;
 
   // Fixed dialog frame: the client area gets this size and cannot be resized.
   void SetClientSize(int width, int height);

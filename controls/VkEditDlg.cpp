@@ -25,7 +25,11 @@ TVkCustomEditDlg::TVkCustomEditDlg(QObject* owner) : QObject(owner) {}
 
 bool TVkCustomEditDlg::Execute() {
   window_ = new TVkDialogWindow();
-  const auto release = qScopeGuard([this] { delete window_.data(); });
+  const auto release = qScopeGuard([this] {
+    // The edit box sends events while it is torn down; they are not the user's.
+    if (edit_) edit_->removeEventFilter(this);
+    delete window_.data();
+  });
   label_ = new TVkLabel(window_);
   label_->setObjectName(QStringLiteral("Label"));
   edit_ = new QLineEdit(window_);
@@ -78,7 +82,6 @@ void TVkCustomEditDlg::FormShow(QObject* /*sender*/) {
 }
 
 bool TVkCustomEditDlg::eventFilter(QObject* watched, QEvent* e) {
-  if (watched != edit_) return false;
   if (e->type() == QEvent::FocusOut) {
     // Losing the focus to another window (a message box, the desktop) is not
     // leaving the field.
