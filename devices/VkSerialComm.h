@@ -73,7 +73,28 @@ extern TResourceString SHandshake;
 extern TResourceString SToggle;
 }  // namespace vkserialcomm
 
-// Output stream on a serial port or a file path.
+namespace serialport {
+class TSerialPort;
+struct TPortState;
+}  // namespace serialport
+
+// Per-byte part of the write time-out for a baud rate: twice the time of an
+// 11-bit character, rounded up to whole milliseconds (ceil(22000 / baud)).
+uint32_t WriteTimeoutPerByte(uint32_t baud);
+// Changes the port-state record field by field, skipping every parameter
+// that is 0. A value outside its enumeration raises the operating-system
+// error for an invalid argument, as a port refuses it.
+void ApplySerialParams(const TVkSerialCommParams& params, serialport::TPortState& state);
+
+// Output stream on a serial port or a file path. Opens the device without
+// sharing (a name under /dev/ is never created; on Linux COMn is
+// /dev/ttyS(n-1); any other path is created or emptied), sets the write
+// time-outs when Speed is not 0, then changes the port-state record field
+// by field, skipping every parameter that is 0; a device that is not a port
+// (a plain file) gets no settings. Raises the file-open error when the device
+// cannot be opened and the operating-system error when it refuses a setting.
+// Write returns how many bytes the device took before its write time-out
+// (500 ms + n x ceil(22000 / baud) ms for n bytes) or a failure.
 class TVkSerialCommStream : public TStream {
  public:
   TVkSerialCommStream(const std::string& deviceName, const TVkSerialCommParams& params);
@@ -84,7 +105,7 @@ class TVkSerialCommStream : public TStream {
 
  private:
   std::string device_name_;
-  int fd_ = -1;
+  std::unique_ptr<serialport::TSerialPort> port_;
 };
 
 }  // namespace tillvox

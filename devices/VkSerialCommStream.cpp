@@ -1,49 +1,142 @@
-// Placeholder serial stream: opens the name as a file and writes to it. The
-// port set-up arrives with the serial-port work.
-#include <fcntl.h>
-#include <unistd.h>
-
+// The serial stream: opens a port (or a file path), applies the serial
+// parameters to it field by field, then passes bytes through unchanged.
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
+#include <optional>
 
 #include "devices/VkSerialComm.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/SerialPort.h"
 
 namespace tillvox {
 
-TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
-                                         const TVkSerialCommParams& /*params*/)
-    : device_name_(deviceName) {
-  fd_ = ::open(deviceName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    throw EFOpenError(
-        FormatMessage(rtlconsts::SFOpenErrorEx.Value(), deviceName, std::strerror(errno)));
+using namespace serialport;
+
+namespace {
+
+// Port values of the parameter enumerations; nullopt for 0 ("keep the
+// port's setting") and for values outside the enumeration.
+std::optional<uint8_t> ParityPortValue(uint8_t v) {
+  switch (v) {
+    case pbNone:
+      return kNoParity;
+    case pbEven:
+      return kEvenParity;
+    case pbOdd:
+      return kOddParity;
+    case pbMark:
+      return kMarkParity;
+    case pbSpace:
+      return kSpaceParity;
   }
+  return std::nullopt;
 }
 
-TVkSerialCommStream::~TVkSerialCommStream() {
-  if (fd_ >= 0) ::close(fd_);
+std::optional<uint8_t> DataBitsPortValue(uint8_t v) {
+  if (v >= dbFour && v <= dbEight) return static_cast<uint8_t>(v - dbFour + 4);
+  return std::nullopt;
 }
+
+std::optional<uint8_t> StopBitsPortValue(uint8_t v) {
+  if (v >= sbOne && v <= sbTwo) return static_cast<uint8_t>(v - sbOne);
+  return std::nullopt;
+}
+
+std::optional<uint8_t> DTRPortValue(uint8_t v) {
+  if (v >= dtrDisable && v <= dtrHandshake) return static_cast<uint8_t>(v - dtrDisable);
+  return std::nullopt;
+}
+
+std::optional<uint8_t> RTSPortValue(uint8_t v) {
+  if (v >= rtsDisable && v <= rtsToggle) return static_cast<uint8_t>(v - rtsDisable);
+  return std::nullopt;
+}
+
+[[noreturn]] void RaiseOSError(int code) {
+  throw EOSError(FormatMessage(sysconst::SOSError.Value(), code, SysErrorMessage(code)), code);
+}
+
+// Applies one parameter: 0 keeps the field; a value outside its
+// enumeration is refused as the port would refuse it.
+template <class T, class F>
+void Apply(uint8_t param, F portValue, T& field) {
+  if (param == 0) return;
+  const std::optional<uint8_t> v = portValue(param);
+  if (!v) RaiseOSError(EINVAL);
+  field = static_cast<T>(*v);
+}
+
+void ApplyFlag(uint8_t param, bool& field) {
+  Apply(
+      param,
+      [](uint8_t v) -> std::optional<uint8_t> {
+        if (v == fsDisable) return 0;
+        if (v == fsEnable) return 1;
+        return std::nullopt;
+      },
+      field);
+}
+
+}  // namespace
+
+uint32_t WriteTimeoutPerByte(uint32_t baud) { return baud == 0 ? 0 : (22000 + baud - 1) / baud; }
+
+void ApplySerialParams(const TVkSerialCommParams& params, TPortState& state) {
+  if (params.Speed != 0) {
+    state.BaudRate = SpeedToBaudRate(params.Speed);
+    if (state.BaudRate == 0) RaiseOSError(EINVAL);
+  }
+  Apply(params.Parity, ParityPortValue, state.Parity);
+  Apply(params.DataBits, DataBitsPortValue, state.ByteSize);
+  Apply(params.StopBits, StopBitsPortValue, state.StopBits);
+  ApplyFlag(params.TxContinueOnXOff, state.TXContinueOnXoff);
+  ApplyFlag(params.OutXOnXOff, state.OutX);
+  ApplyFlag(params.InXOnXOff, state.InX);
+  ApplyFlag(params.CTSHandshaking, state.OutxCtsFlow);
+  ApplyFlag(params.DSRHandshaking, state.OutxDsrFlow);
+  ApplyFlag(params.DSRSensitivity, state.DsrSensitivity);
+  Apply(params.DTRControl, DTRPortValue, state.DtrControl);
+  Apply(params.RTSControl, RTSPortValue, state.RtsControl);
+}
+
+TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
+                                         const TVkSerialCommParams& params)
+    : device_name_(deviceName), port_(std::make_unique<TSerialPort>()) {
+  // Any error below leaves port_ to close the device again.
+  if (!port_->Open(deviceName)) {
+    std::string reason = SysErrorMessage(port_->LastError());
+    if (port_->SystemPath() != deviceName) reason = port_->SystemPath() + ": " + reason;
+    throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), deviceName, reason));
+  }
+
+  if (params.Speed != 0) {
+    TCommTimeouts timeouts;
+    if (port_->GetTimeouts(timeouts)) {
+      const uint32_t baud = SpeedToBaudRate(params.Speed);
+      if (baud == 0) RaiseOSError(EINVAL);
+      timeouts.WriteTotalTimeoutMultiplier = WriteTimeoutPerByte(baud);
+      timeouts.WriteTotalTimeoutConstant = 500;
+      if (!port_->SetTimeouts(timeouts)) RaiseOSError(port_->LastError());
+    }
+  }
+
+  TPortState state;
+  if (!port_->GetState(state)) return;  // not a port: a file takes no settings
+
+  ApplySerialParams(params, state);
+  if (!port_->SetState(state)) RaiseOSError(port_->LastError());
+}
+
+TVkSerialCommStream::~TVkSerialCommStream() = default;
 
 int64_t TVkSerialCommStream::Write(const void* buffer, int64_t count) {
-  const auto* p = static_cast<const char*>(buffer);
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd_, p + done, static_cast<size_t>(count - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    done += n;
-  }
-  return done;
+  return port_->Write(buffer, count);
 }
 
 int64_t TVkSerialCommStream::Read(void* buffer, int64_t count) {
-  const ssize_t n = ::read(fd_, buffer, static_cast<size_t>(count));
-  return n < 0 ? 0 : n;
+  return port_->Read(buffer, count);
 }
 
 }  // namespace tillvox

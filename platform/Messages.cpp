@@ -33,6 +33,12 @@ TResourceString SPrinterIsPrinting("printers.sprinterisprinting", "Printer is pr
 TResourceString SPrinterHandleNotDefined("printers.sprinterhandlenotdefined",
                                          "Printer handle not defined");
 TResourceString SNotRawMode("printers.snotrawmode", "Printer is not in Raw Mode");
+TResourceString SServerNotAvailable("printers.sservernotavailable",
+                                    "The print server \"%s\" is not available: %s");
+TResourceString SPrinterNotInstalled("printers.sprinternotinstalled",
+                                     "Printer \"%s\" is not installed: %s");
+TResourceString SJobRefused("printers.sjobrefused", "Printer \"%s\" refused the job: %s");
+TResourceString SJobFailed("printers.sjobfailed", "The print job on \"%s\" failed: %s");
 }  // namespace printers
 
 }  // namespace tillvox

@@ -34,6 +34,11 @@ extern TResourceString SNoPrintersDefined;        // "No printers defined!"
 extern TResourceString SPrinterIsPrinting;        // "Printer is printing"
 extern TResourceString SPrinterHandleNotDefined;  // "Printer handle not defined"
 extern TResourceString SNotRawMode;               // "Printer is not in Raw Mode"
+// With the spooler's reason:
+extern TResourceString SServerNotAvailable;   // "The print server \"%s\" is not available: %s"
+extern TResourceString SPrinterNotInstalled;  // "Printer \"%s\" is not installed: %s"
+extern TResourceString SJobRefused;           // "Printer \"%s\" refused the job: %s"
+extern TResourceString SJobFailed;            // "The print job on \"%s\" failed: %s"
 }  // namespace printers
 
 }  // namespace tillvox

@@ -14,6 +14,11 @@ class TStream {
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
   // Reads up to count bytes; returns how many were read.
   virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // Completes the output (hands a spooler job over to the spooler); raises
+  // when that fails, so a job that never reaches the printer is not taken
+  // for printed. Destroying a stream releases the device without raising,
+  // whether or not Finish was called.
+  virtual void Finish() {}
   // What the stream writes to, for messages ("COM1", a file path, a queue).
   virtual std::string DeviceName() const = 0;
 };

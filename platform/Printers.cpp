@@ -1,0 +1,102 @@
+#include "platform/Printers.h"
+
+#include <utility>
+
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+
+namespace tillvox {
+
+TPrinter::TPrinter() = default;
+
+TPrinter::~TPrinter() {
+  if (job_) {
+    try {
+      job_->Finish();
+    } catch (...) {
+      // Nothing can be reported at the end of the program.
+    }
+  }
+}
+
+void TPrinter::Load() {
+  spooler::TInstalledPrinters list = spooler::ListPrinters();
+  printers_ = std::move(list.Names);
+  default_index_ = list.DefaultIndex;
+  loaded_ = true;
+}
+
+const std::vector<std::string>& TPrinter::Printers() {
+  if (!loaded_) Load();
+  return printers_;
+}
+
+void TPrinter::Refresh() {
+  if (job_) throw EPrinter(printers::SPrinterIsPrinting.Value());
+  std::string selected;
+  if (loaded_ && index_ >= 0) selected = printers_[static_cast<size_t>(index_)];
+  Load();
+  index_ = selected.empty() ? -1 : IndexOfPrinter(selected);
+}
+
+int32_t TPrinter::IndexOfPrinter(const std::string& name) {
+  const std::string key = Utf8LowerCase(name);
+  const std::vector<std::string>& list = Printers();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (Utf8LowerCase(list[i]) == key) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+int32_t TPrinter::PrinterIndex() {
+  const std::vector<std::string>& list = Printers();
+  if (index_ >= 0) return index_;
+  if (list.empty()) return -1;
+  return default_index_ >= 0 ? default_index_ : 0;
+}
+
+void TPrinter::SetPrinterIndex(int32_t index) {
+  if (job_) throw EPrinter(printers::SPrinterIsPrinting.Value());
+  const std::vector<std::string>& list = Printers();
+  if (list.empty()) throw EPrinter(printers::SNoPrintersDefined.Value());
+  if (index < -1 || index >= static_cast<int32_t>(list.size())) {
+    throw EPrinter(printers::SPrinterIndexOutOfRange.Value());
+  }
+  index_ = index;
+}
+
+void TPrinter::SetRawMode(bool raw) {
+  if (raw == raw_mode_) return;
+  if (job_) throw EPrinter(printers::SPrinterIsPrinting.Value());
+  raw_mode_ = raw;
+}
+
+void TPrinter::BeginDoc() {
+  if (job_) throw EPrinter(printers::SPrinterIsPrinting.Value());
+  const int32_t index = PrinterIndex();
+  if (index < 0) throw EPrinter(printers::SNoPrintersDefined.Value());
+  job_ = spooler::StartJob(printers_[static_cast<size_t>(index)], title_, raw_mode_);
+  job_id_ = job_->Id();
+}
+
+int64_t TPrinter::Write(const void* buffer, int64_t count) {
+  if (!raw_mode_) throw EPrinter(printers::SNotRawMode.Value());
+  if (!job_) throw EPrinter(printers::SPrinterHandleNotDefined.Value());
+  if (count <= 0) return 0;
+  job_->Write(buffer, count);
+  return count;
+}
+
+void TPrinter::EndDoc() {
+  if (!job_) return;
+  std::unique_ptr<spooler::TSpoolJob> job = std::move(job_);
+  job->Finish();
+}
+
+TPrinter& Printer() {
+  static TPrinter printer;
+  return printer;
+}
+
+}  // namespace tillvox

@@ -1,0 +1,111 @@
+// The operating system's serial-port and file interface, as the serial stream
+// sees it: open a device without sharing, read and write its time-out record
+// and its port-state record, write with the write time-outs, read, close.
+// The records carry the fields of the Windows port interface, so the stream's
+// logic is the same on every system; one backend file per system maps them
+// (SerialPortLinux.cpp: termios, modem-line ioctls and poll).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tillvox::serialport {
+
+// Port values of the state record.
+enum : uint8_t {
+  kNoParity = 0,
+  kOddParity = 1,
+  kEvenParity = 2,
+  kMarkParity = 3,
+  kSpaceParity = 4
+};
+enum : uint8_t { kOneStopBit = 0, kOne5StopBits = 1, kTwoStopBits = 2 };
+enum : uint8_t { kDtrControlDisable = 0, kDtrControlEnable = 1, kDtrControlHandshake = 2 };
+enum : uint8_t {
+  kRtsControlDisable = 0,
+  kRtsControlEnable = 1,
+  kRtsControlHandshake = 2,
+  kRtsControlToggle = 3
+};
+
+// The port-state record: the fields of the Windows DCB that the serial
+// parameters control. Every other property of the port is left as it is.
+struct TPortState {
+  uint32_t BaudRate = 0;
+  uint8_t Parity = kNoParity;
+  uint8_t ByteSize = 8;
+  uint8_t StopBits = kOneStopBit;
+  bool OutxCtsFlow = false;       // output waits for CTS
+  bool OutxDsrFlow = false;       // output waits for DSR
+  bool DsrSensitivity = false;    // input ignored while DSR is low
+  bool TXContinueOnXoff = false;  // keep sending after XOFF was sent
+  bool OutX = false;              // XON/XOFF on output
+  bool InX = false;               // XON/XOFF on input
+  uint8_t DtrControl = kDtrControlEnable;
+  uint8_t RtsControl = kRtsControlEnable;
+  bool operator==(const TPortState&) const = default;
+};
+
+// The time-out record, in milliseconds. A write of n bytes gives up after
+// WriteTotalTimeoutConstant + n x WriteTotalTimeoutMultiplier; both 0 means
+// no limit. Reads: all 0 waits for the full count; ReadIntervalTimeout
+// kMaxTimeout with both totals 0 returns at once with what is there;
+// otherwise a read gives up after ReadTotalTimeoutConstant + n x
+// ReadTotalTimeoutMultiplier.
+inline constexpr uint32_t kMaxTimeout = 0xFFFFFFFF;
+struct TCommTimeouts {
+  uint32_t ReadIntervalTimeout = 0;
+  uint32_t ReadTotalTimeoutMultiplier = 0;
+  uint32_t ReadTotalTimeoutConstant = 0;
+  uint32_t WriteTotalTimeoutMultiplier = 0;
+  uint32_t WriteTotalTimeoutConstant = 0;
+  bool operator==(const TCommTimeouts&) const = default;
+};
+
+// An open device. Calls that fail return false (Write and Read a short
+// count) and leave the system's error code in LastError().
+class TSerialPort {
+ public:
+  TSerialPort() = default;
+  ~TSerialPort();
+  TSerialPort(const TSerialPort&) = delete;
+  TSerialPort& operator=(const TSerialPort&) = delete;
+
+  // Opens the name for reading and writing, exclusively: a second open of the
+  // same device or file fails while this one is open. A plain file is
+  // created or emptied; a device is never created.
+  bool Open(const std::string& name);
+  void Close();
+  bool IsOpen() const;
+
+  // Both fail on anything that is not a communications device.
+  bool GetTimeouts(TCommTimeouts& timeouts);
+  bool SetTimeouts(const TCommTimeouts& timeouts);
+  bool GetState(TPortState& state);
+  bool SetState(const TPortState& state);
+
+  // Returns how many bytes the device took; fewer than count when the write
+  // time-out passed or the device failed.
+  int64_t Write(const void* buffer, int64_t count);
+  int64_t Read(void* buffer, int64_t count);
+
+  int LastError() const { return last_error_; }
+  // What the system calls the opened object ("/dev/ttyS0" for "COM1").
+  const std::string& SystemPath() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  int last_error_ = 0;
+  std::string path_;
+  bool exclusive_tty_ = false;
+  bool stalled_ = false;  // a write gave up on its time-out
+  TCommTimeouts timeouts_;
+  // Modem-line control values kept for a device that has no modem lines.
+  uint8_t kept_dtr_ = kDtrControlEnable;
+  uint8_t kept_rts_ = kRtsControlEnable;
+};
+
+// The system's message for an error code.
+std::string SysErrorMessage(int code);
+
+}  // namespace tillvox::serialport

@@ -1,0 +1,520 @@
+// Linux backend of the serial-port interface: a descriptor opened
+// non-blocking, termios2 for the line settings (any baud rate through
+// BOTHER), TIOCMBIS/TIOCMBIC for DTR and RTS, TIOCSRS485 for RTS toggling,
+// TIOCEXCL plus flock for the exclusive open, poll for the write time-outs.
+//
+// What the Windows port-state record can say and Linux cannot, and what is
+// done instead (the record read back always tells what is really in effect):
+// - 4 data bits: no such character size; refused (EINVAL), as by UART drivers.
+// - 1.5 stop bits: a UART sends 1.5 stop bits for 5-bit characters when asked
+//   for two, so 1.5 is CSTOPB with 5 data bits and is refused with any other
+//   size; 2 stop bits with 5 data bits is refused for the same reason.
+// - CTS output flow and RTS handshake share one switch, CRTSCTS: either one
+//   sets it, and with it set the record reads back both.
+// - DTR handshake (input flow control on DTR): none on Linux. Input is never
+//   read here, so DTR is simply raised, which is what a handshake line shows
+//   while input is welcome; it reads back as on.
+// - DSR handshake (output waits for DSR): none on Linux, and ignoring it
+//   would overrun a printer that signals busy on DSR and lose the job
+//   silently; refused (EOPNOTSUPP) so the port fails at open, before any byte.
+// - DSR sensitivity (input ignored while DSR is low): none on Linux; it only
+//   concerns input, which nothing reads, so it is not applied and reads back
+//   as off.
+// - Continue sending after XOFF was sent: Linux always does; reads back on.
+//
+// A Windows port has no line discipline, so a tty is put in raw mode when it
+// is opened (no output processing, echo, line editing, signals or input
+// translation; modem status ignored): the bytes pass unchanged. That is not
+// part of the record, which keeps the port's own values.
+#include "platform/SerialPortLinux.h"
+
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/Text.h"
+
+namespace tillvox::serialport {
+
+namespace {
+
+constexpr std::array<std::pair<uint32_t, uint32_t>, 31> kStandardRates = {{
+    {B50, 50},
+    {B75, 75},
+    {B110, 110},
+    {B134, 134},
+    {B150, 150},
+    {B200, 200},
+    {B300, 300},
+    {B600, 600},
+    {B1200, 1200},
+    {B1800, 1800},
+    {B2400, 2400},
+    {B4800, 4800},
+    {B9600, 9600},
+    {B19200, 19200},
+    {B38400, 38400},
+    {B57600, 57600},
+    {B115200, 115200},
+    {B230400, 230400},
+    {B460800, 460800},
+    {B500000, 500000},
+    {B576000, 576000},
+    {B921600, 921600},
+    {B1000000, 1000000},
+    {B1152000, 1152000},
+    {B1500000, 1500000},
+    {B2000000, 2000000},
+    {B2500000, 2500000},
+    {B3000000, 3000000},
+    {B3500000, 3500000},
+    {B4000000, 4000000},
+    {B0, 0},
+}};
+
+uint32_t CodeOfRate(uint32_t rate) {
+  for (const auto& [code, value] : kStandardRates) {
+    if (value == rate) return code;
+  }
+  return BOTHER;
+}
+
+uint32_t RateOfCode(uint32_t code, uint32_t otherRate) {
+  for (const auto& [c, value] : kStandardRates) {
+    if (c == code) return value;
+  }
+  return otherRate;  // BOTHER: the rate itself is in c_ospeed
+}
+
+void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+
+}  // namespace
+
+TPortState PortStateFromLinux(const TLinuxPortSettings& s) {
+  TPortState state;
+  state.BaudRate = RateOfCode(s.cflag & CBAUD, s.baud);
+  switch (s.cflag & CSIZE) {
+    case CS5:
+      state.ByteSize = 5;
+      break;
+    case CS6:
+      state.ByteSize = 6;
+      break;
+    case CS7:
+      state.ByteSize = 7;
+      break;
+    default:
+      state.ByteSize = 8;
+  }
+  if (!(s.cflag & PARENB)) {
+    state.Parity = kNoParity;
+  } else if (s.cflag & CMSPAR) {
+    state.Parity = (s.cflag & PARODD) ? kMarkParity : kSpaceParity;
+  } else {
+    state.Parity = (s.cflag & PARODD) ? kOddParity : kEvenParity;
+  }
+  if (s.cflag & CSTOPB) {
+    state.StopBits = state.ByteSize == 5 ? kOne5StopBits : kTwoStopBits;
+  } else {
+    state.StopBits = kOneStopBit;
+  }
+  const bool crtscts = (s.cflag & CRTSCTS) != 0;
+  state.OutxCtsFlow = crtscts;
+  state.OutxDsrFlow = false;
+  state.DsrSensitivity = false;
+  state.TXContinueOnXoff = true;
+  state.OutX = (s.iflag & IXON) != 0;
+  state.InX = (s.iflag & IXOFF) != 0;
+  if (s.modem_lines) {
+    state.DtrControl = s.dtr ? kDtrControlEnable : kDtrControlDisable;
+  } else {
+    state.DtrControl = s.kept_dtr_control;
+  }
+  if (s.rs485_rts_on_send) {
+    state.RtsControl = kRtsControlToggle;
+  } else if (crtscts) {
+    state.RtsControl = kRtsControlHandshake;
+  } else if (s.modem_lines) {
+    state.RtsControl = s.rts ? kRtsControlEnable : kRtsControlDisable;
+  } else {
+    state.RtsControl = s.kept_rts_control;
+  }
+  return state;
+}
+
+int PortStateToLinux(const TPortState& state, TLinuxPortSettings& s) {
+  if (state.Parity > kSpaceParity || state.StopBits > kTwoStopBits ||
+      state.DtrControl > kDtrControlHandshake || state.RtsControl > kRtsControlToggle) {
+    return EINVAL;
+  }
+  uint32_t size = 0;
+  switch (state.ByteSize) {
+    case 5:
+      size = CS5;
+      break;
+    case 6:
+      size = CS6;
+      break;
+    case 7:
+      size = CS7;
+      break;
+    case 8:
+      size = CS8;
+      break;
+    default:
+      return EINVAL;
+  }
+  if (state.StopBits == kOne5StopBits && state.ByteSize != 5) return EINVAL;
+  if (state.StopBits == kTwoStopBits && state.ByteSize == 5) return EINVAL;
+  if (state.OutxDsrFlow) return EOPNOTSUPP;
+
+  // Only what the record changes is touched, so bits that mean nothing in
+  // the current setting (PARODD without PARENB) stay as they were.
+  const TPortState now = PortStateFromLinux(s);
+  TLinuxPortSettings out = s;
+  if (state.BaudRate != now.BaudRate) {
+    // Input speed follows the output speed (CIBAUD cleared).
+    out.cflag = (out.cflag & ~(CBAUD | CIBAUD)) | CodeOfRate(state.BaudRate);
+    out.baud = state.BaudRate;
+  }
+  if (state.ByteSize != now.ByteSize) out.cflag = (out.cflag & ~CSIZE) | size;
+  if (state.StopBits != now.StopBits) SetBit(out.cflag, CSTOPB, state.StopBits != kOneStopBit);
+  if (state.Parity != now.Parity) {
+    SetBit(out.cflag, PARENB, state.Parity != kNoParity);
+    SetBit(out.cflag, PARODD, state.Parity == kOddParity || state.Parity == kMarkParity);
+    SetBit(out.cflag, CMSPAR, state.Parity == kMarkParity || state.Parity == kSpaceParity);
+  }
+  SetBit(out.cflag, CRTSCTS, state.OutxCtsFlow || state.RtsControl == kRtsControlHandshake);
+  SetBit(out.iflag, IXON, state.OutX);
+  SetBit(out.iflag, IXOFF, state.InX);
+  const bool toggle = state.RtsControl == kRtsControlToggle;
+  if (out.modem_lines) {
+    out.dtr = state.DtrControl != kDtrControlDisable;
+    out.rts = state.RtsControl != kRtsControlDisable;
+    out.rs485_rts_on_send = toggle;
+  } else {
+    out.kept_dtr_control =
+        state.DtrControl == kDtrControlHandshake ? uint8_t{kDtrControlEnable} : state.DtrControl;
+    out.kept_rts_control = state.RtsControl;
+  }
+  s = out;
+  return 0;
+}
+
+std::string SystemPortPath(const std::string& name) {
+  if (name.size() > 3 && AsciiSameText(name.substr(0, 3), "COM") && name[3] != '0' &&
+      name.size() <= 6) {
+    int32_t n = 0;
+    const std::string digits = name.substr(3);
+    const bool allDigits = digits.find_first_not_of("0123456789") == std::string::npos;
+    if (allDigits && TryStrToInt(digits, n) && n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
+  }
+  return name;
+}
+
+std::string SysErrorMessage(int code) {
+  char buf[256];
+  // GNU strerror_r: returns the message, not always in buf.
+  return strerror_r(code, buf, sizeof buf);
+}
+
+// ------------------------------------------------------------ the port
+
+namespace {
+
+// A name whose folder is /dev (or below) is a device and is never created.
+bool IsDevicePath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) != nullptr) folder = resolved;
+  return folder == "/dev" || folder.rfind("/dev/", 0) == 0;
+}
+
+bool ReadSettings(int fd, TLinuxPortSettings& s, termios2& tio) {
+  if (::ioctl(fd, TCGETS2, &tio) != 0) return false;
+  s.cflag = tio.c_cflag;
+  s.iflag = tio.c_iflag;
+  s.baud = tio.c_ospeed;
+  int lines = 0;
+  s.modem_lines = ::ioctl(fd, TIOCMGET, &lines) == 0;
+  s.dtr = (lines & TIOCM_DTR) != 0;
+  s.rts = (lines & TIOCM_RTS) != 0;
+  serial_rs485 rs485{};
+  s.rs485_rts_on_send = ::ioctl(fd, TIOCGRS485, &rs485) == 0 && (rs485.flags & SER_RS485_ENABLED) &&
+                        (rs485.flags & SER_RS485_RTS_ON_SEND);
+  return true;
+}
+
+// Raw mode, leaving alone what the record maps (speed, size, parity, stop
+// bits, flow control) and the parity checking and XON/XOFF characters.
+bool MakeRaw(int fd) {
+  termios2 tio{};
+  if (::ioctl(fd, TCGETS2, &tio) != 0) return false;
+  tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXANY);
+  tio.c_oflag &= ~OPOST;
+  tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  tio.c_cflag |= CLOCAL | CREAD;
+  tio.c_cc[VMIN] = 1;
+  tio.c_cc[VTIME] = 0;
+  return ::ioctl(fd, TCSETS2, &tio) == 0;
+}
+
+int64_t MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  return std::chrono::ceil<std::chrono::milliseconds>(left).count();
+}
+
+}  // namespace
+
+TSerialPort::~TSerialPort() { Close(); }
+
+bool TSerialPort::Open(const std::string& name) {
+  Close();
+  path_ = SystemPortPath(name);
+  int flags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  if (!IsDevicePath(path_)) flags |= O_CREAT;
+  fd_ = ::open(path_.c_str(), flags, 0666);
+  if (fd_ < 0) {
+    last_error_ = errno;
+    return false;
+  }
+  // Without sharing: the lock holds against every other opener, root
+  // included (TIOCEXCL alone lets root through). Taken before emptying a
+  // file, so a file in use is never truncated by a second opener.
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    last_error_ = errno == EWOULDBLOCK ? EBUSY : errno;
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) {
+    last_error_ = errno;
+    Close();
+    return false;
+  }
+  if (::isatty(fd_)) {
+    // Programs that do not take the lock are kept out by the tty itself.
+    exclusive_tty_ = ::ioctl(fd_, TIOCEXCL) == 0;
+    if (!MakeRaw(fd_)) {
+      last_error_ = errno;
+      Close();
+      return false;
+    }
+  }
+  timeouts_ = TCommTimeouts{};
+  kept_dtr_ = kDtrControlEnable;
+  kept_rts_ = kRtsControlEnable;
+  stalled_ = false;
+  last_error_ = 0;
+  return true;
+}
+
+void TSerialPort::Close() {
+  if (fd_ < 0) return;
+  if (exclusive_tty_) ::ioctl(fd_, TIOCNXCL);
+  // A port that stopped taking bytes would keep close() waiting (up to the
+  // driver's closing wait, 30 s on a UART) for bytes that will not go; the
+  // write that failed has already been reported, so they are dropped.
+  if (stalled_) ::ioctl(fd_, TCFLSH, TCOFLUSH);
+  ::close(fd_);
+  fd_ = -1;
+  exclusive_tty_ = false;
+}
+
+bool TSerialPort::IsOpen() const { return fd_ >= 0; }
+
+bool TSerialPort::GetTimeouts(TCommTimeouts& timeouts) {
+  if (!::isatty(fd_)) {
+    last_error_ = ENOTTY;
+    return false;
+  }
+  timeouts = timeouts_;
+  return true;
+}
+
+bool TSerialPort::SetTimeouts(const TCommTimeouts& timeouts) {
+  if (!::isatty(fd_)) {
+    last_error_ = ENOTTY;
+    return false;
+  }
+  // termios has no write time-outs: the record is kept here and Write
+  // applies it with poll.
+  timeouts_ = timeouts;
+  return true;
+}
+
+bool TSerialPort::GetState(TPortState& state) {
+  TLinuxPortSettings s;
+  termios2 tio{};
+  if (!ReadSettings(fd_, s, tio)) {
+    last_error_ = errno;
+    return false;
+  }
+  s.kept_dtr_control = kept_dtr_;
+  s.kept_rts_control = kept_rts_;
+  state = PortStateFromLinux(s);
+  return true;
+}
+
+bool TSerialPort::SetState(const TPortState& state) {
+  TLinuxPortSettings now;
+  termios2 tio{};
+  if (!ReadSettings(fd_, now, tio)) {
+    last_error_ = errno;
+    return false;
+  }
+  now.kept_dtr_control = kept_dtr_;
+  now.kept_rts_control = kept_rts_;
+  TLinuxPortSettings want = now;
+  if (const int error = PortStateToLinux(state, want); error != 0) {
+    last_error_ = error;
+    return false;
+  }
+  tio.c_cflag = want.cflag;
+  tio.c_iflag = want.iflag;
+  tio.c_ospeed = want.baud;
+  tio.c_ispeed = want.baud;
+  if (::ioctl(fd_, TCSETS2, &tio) != 0) {
+    last_error_ = errno;
+    return false;
+  }
+  if (want.modem_lines) {
+    if (want.rs485_rts_on_send != now.rs485_rts_on_send) {
+      serial_rs485 rs485{};
+      if (::ioctl(fd_, TIOCGRS485, &rs485) != 0) rs485 = serial_rs485{};
+      rs485.flags &= ~(SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND | SER_RS485_RTS_AFTER_SEND);
+      if (want.rs485_rts_on_send) rs485.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+      if (::ioctl(fd_, TIOCSRS485, &rs485) != 0) {
+        last_error_ = errno;
+        return false;
+      }
+    }
+    int dtr = TIOCM_DTR;
+    if (::ioctl(fd_, want.dtr ? TIOCMBIS : TIOCMBIC, &dtr) != 0) {
+      last_error_ = errno;
+      return false;
+    }
+    // With hardware flow control or RS-485 the driver drives RTS itself.
+    if (!(want.cflag & CRTSCTS) && !want.rs485_rts_on_send) {
+      int rts = TIOCM_RTS;
+      if (::ioctl(fd_, want.rts ? TIOCMBIS : TIOCMBIC, &rts) != 0) {
+        last_error_ = errno;
+        return false;
+      }
+    }
+  } else {
+    kept_dtr_ = want.kept_dtr_control;
+    kept_rts_ = want.kept_rts_control;
+  }
+  return true;
+}
+
+int64_t TSerialPort::Write(const void* buffer, int64_t count) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return 0;
+  }
+  const auto* p = static_cast<const char*>(buffer);
+  const bool limited =
+      timeouts_.WriteTotalTimeoutMultiplier != 0 || timeouts_.WriteTotalTimeoutConstant != 0;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(uint64_t{timeouts_.WriteTotalTimeoutConstant} +
+                                                  uint64_t{timeouts_.WriteTotalTimeoutMultiplier} *
+                                                      static_cast<uint64_t>(count < 0 ? 0 : count));
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd_, p + done, static_cast<size_t>(count - done));
+    if (n > 0) {
+      done += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) {
+      last_error_ = errno;
+      break;
+    }
+    if (n == 0) {
+      last_error_ = EIO;
+      break;
+    }
+    // The device takes nothing now: wait until it does or the time is up.
+    int wait = -1;
+    if (limited) {
+      const int64_t left = MillisecondsLeft(deadline);
+      if (left <= 0) {
+        last_error_ = ETIMEDOUT;
+        stalled_ = true;
+        break;
+      }
+      wait = static_cast<int>(left > INT_MAX ? INT_MAX : left);
+    }
+    pollfd pfd{fd_, POLLOUT, 0};
+    if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) {
+      last_error_ = errno;
+      break;
+    }
+  }
+  return done;
+}
+
+int64_t TSerialPort::Read(void* buffer, int64_t count) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return 0;
+  }
+  auto* p = static_cast<char*>(buffer);
+  const bool atOnce = timeouts_.ReadIntervalTimeout == kMaxTimeout &&
+                      timeouts_.ReadTotalTimeoutMultiplier == 0 &&
+                      timeouts_.ReadTotalTimeoutConstant == 0;
+  const bool limited =
+      timeouts_.ReadTotalTimeoutMultiplier != 0 || timeouts_.ReadTotalTimeoutConstant != 0;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(uint64_t{timeouts_.ReadTotalTimeoutConstant} +
+                                                  uint64_t{timeouts_.ReadTotalTimeoutMultiplier} *
+                                                      static_cast<uint64_t>(count));
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd_, p + done, static_cast<size_t>(count - done));
+    if (n > 0) {
+      done += n;
+      continue;
+    }
+    if (n == 0) break;  // end of file, or the other side went away
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) {
+      last_error_ = errno;
+      break;
+    }
+    if (atOnce) break;
+    int wait = -1;
+    if (limited) {
+      const int64_t left = MillisecondsLeft(deadline);
+      if (left <= 0) break;
+      wait = static_cast<int>(left > INT_MAX ? INT_MAX : left);
+    }
+    pollfd pfd{fd_, POLLIN, 0};
+    if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) {
+      last_error_ = errno;
+      break;
+    }
+  }
+  return done;
+}
+
+}  // namespace tillvox::serialport
