@@ -5,8 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <functional>
+#include <istream>
+#include <optional>
 #include <ostream>
+#include <string>
 
 namespace tillvox::cli {
 
@@ -14,6 +18,10 @@ struct Command {
   CLI::App* sub;
   std::function<int()> run;
 };
+
+// A message as a terminal shows it: the toolkit's CR and CR LF line ends
+// become LF, and trailing line ends go.
+std::string ForTerminal(const std::string& message);
 
 // tillvox models: one line per registered model: name, then tab-separated
 // columns for the normal, condensed and expanded widths and the Code 128
@@ -29,5 +37,29 @@ Command AddDemoCommand(CLI::App& app);
 // draws the receipt that each model prints from its file of bytes, side by
 // side when there are several.
 Command AddRenderCommand(CLI::App& app);
+
+// tillvox devices: the output devices the demonstration program offers, one
+// per line: "<Arquivo>", COM1 to COM9, then the installed printers.
+Command AddDevicesCommand(CLI::App& app);
+int ListDevices(std::ostream& out);
+
+// tillvox run: runs a job script against a model and a device.
+struct RunOptions {
+  std::optional<std::string> model;  // the facade's default model when absent
+  std::string device;
+  std::optional<std::string> title;
+  // The twelve serial parameters in field order (speed, parity, data bits,
+  // stop bits, tx-continue-on-xoff, out-xon-xoff, in-xon-xoff, cts, dsr,
+  // dsr-sensitivity, dtr, rts): an ordinal, a label or a value name; absent
+  // keeps the facade's default.
+  std::array<std::optional<std::string>, 12> serial;
+  int repeat = 1;
+  std::string script;  // a path, or "-" for standard input
+};
+Command AddRunCommand(CLI::App& app);
+// Exit codes: 0 done; 2 nothing was opened (script syntax, unreadable
+// script, unknown model, bad serial value); 1 the device could not be opened,
+// an operation failed (the device is closed all the same) or closing failed.
+int RunJob(const RunOptions& options, std::istream& in, std::ostream& err);
 
 }  // namespace tillvox::cli

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
   commands.push_back(tillvox::cli::AddModelsCommand(app));
   commands.push_back(tillvox::cli::AddDemoCommand(app));
   commands.push_back(tillvox::cli::AddRenderCommand(app));
+  commands.push_back(tillvox::cli::AddDevicesCommand(app));
+  commands.push_back(tillvox::cli::AddRunCommand(app));
 
   CLI11_PARSE(app, argc, argv);
 
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
     try {
       return command.run();
     } catch (const std::exception& e) {
-      std::cerr << e.what() << '\n';
+      std::cerr << tillvox::cli::ForTerminal(e.what()) << '\n';
       return 1;
     }
   }

@@ -1,0 +1,368 @@
+#include "cli/JobScript.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/ResourceString.h"
+#include "platform/Text.h"
+
+namespace tillvox::cli {
+
+namespace tillvoxjobscript {
+TResourceString SUnknownOperation("tillvoxjobscript.sunknownoperation",
+                                  "operação desconhecida: %s");
+TResourceString SMissingArgument("tillvoxjobscript.smissingargument",
+                                 "faltam argumentos; a forma é: %s");
+TResourceString SExtraArgument("tillvoxjobscript.sextraargument",
+                               "argumento a mais: %s; a forma é: %s");
+TResourceString SExpectedText("tillvoxjobscript.sexpectedtext",
+                              "esperado um texto entre aspas em vez de: %s");
+TResourceString SUnclosedQuote("tillvoxjobscript.sunclosedquote", "texto sem as aspas finais");
+TResourceString SAfterQuote("tillvoxjobscript.safterquote",
+                            "falta um espaço depois das aspas finais: %s");
+TResourceString SBadEscape("tillvoxjobscript.sbadescape",
+                           "sequência de escape inválida: %s (use \\\\ \\\" \\r \\n \\t \\0 "
+                           "ou \\xHH)");
+TResourceString SBadCount("tillvoxjobscript.sbadcount",
+                          "quantidade inválida: %s (use um número de 0 a 255)");
+TResourceString SBadValue("tillvoxjobscript.sbadvalue", "valor inválido: %s (use %s)");
+TResourceString SNotUtf8("tillvoxjobscript.snotutf8",
+                         "a linha não é texto UTF-8 (use \\xHH para bytes)");
+}  // namespace tillvoxjobscript
+
+using namespace tillvoxjobscript;
+
+EJobScriptError::EJobScriptError(int line, const std::string& reason)
+    : Exception(FormatMessage("line %d: %s", line, reason)), Line(line), Reason(reason) {}
+
+namespace {
+
+struct OpSpec {
+  const char* name;
+  TJobOp op;
+  const char* usage;
+};
+
+constexpr std::array<OpSpec, 13> kOps = {{
+    {"Initialize", TJobOp::Initialize, "Initialize"},
+    {"NewLine", TJobOp::NewLine, "NewLine"},
+    {"LineFeed", TJobOp::LineFeed, "LineFeed n"},
+    {"CutPaper", TJobOp::CutPaper, "CutPaper"},
+    {"OpenDrawer", TJobOp::OpenDrawer, "OpenDrawer"},
+    {"SetFontWidth", TJobOp::SetFontWidth, "SetFontWidth fwNormal|fwCondensed|fwExpanded"},
+    {"SetFontStyles", TJobOp::SetFontStyles,
+     "SetFontStyles [fsBold] [fsItalic] [fsUnderline] [fsStrikeOut]"},
+    {"SetAlignment", TJobOp::SetAlignment, "SetAlignment taLeftJustify|taRightJustify|taCenter"},
+    {"Print", TJobOp::Print, "Print \"texto\" n"},
+    {"PrintCode128", TJobOp::PrintCode128, "PrintCode128 \"dados\" csA|csB|csC true|false"},
+    {"PrintQRCode", TJobOp::PrintQRCode, "PrintQRCode \"dados\""},
+    {"SendText", TJobOp::SendText, "SendText \"texto\""},
+    {"SendBytes", TJobOp::SendBytes, "SendBytes \"27,64\""},
+}};
+
+template <class T>
+struct Named {
+  const char* name;
+  T value;
+};
+
+constexpr std::array<Named<TTillvoxFontWidth>, 3> kWidths = {
+    {{"fwNormal", fwNormal}, {"fwCondensed", fwCondensed}, {"fwExpanded", fwExpanded}}};
+constexpr std::array<Named<TCode128Subset>, 3> kSubsets = {
+    {{"csA", csA}, {"csB", csB}, {"csC", csC}}};
+constexpr std::array<Named<TAlignment>, 3> kAlignments = {
+    {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}}};
+constexpr std::array<Named<TFontStyle>, 4> kStyles = {{{"fsBold", fsBold},
+                                                       {"fsItalic", fsItalic},
+                                                       {"fsUnderline", fsUnderline},
+                                                       {"fsStrikeOut", fsStrikeOut}}};
+constexpr std::array<Named<bool>, 2> kBooleans = {{{"true", true}, {"false", false}}};
+
+struct Token {
+  bool quoted = false;
+  std::string value;  // the text (escapes resolved) or the word
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Splits a line into words and quoted texts. Raises the bare reason; the
+// caller adds the line number.
+std::vector<Token> Tokenize(std::string_view line) {
+  std::vector<Token> tokens;
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i >= line.size()) break;
+    Token token;
+    if (line[i] != '"') {
+      const size_t start = i;
+      while (i < line.size() && !IsBlank(line[i])) ++i;
+      token.value = std::string(line.substr(start, i - start));
+      tokens.push_back(std::move(token));
+      continue;
+    }
+    token.quoted = true;
+    ++i;
+    bool closed = false;
+    while (i < line.size()) {
+      const char c = line[i];
+      if (c == '"') {
+        closed = true;
+        ++i;
+        break;
+      }
+      if (c != '\\') {
+        token.value.push_back(c);
+        ++i;
+        continue;
+      }
+      if (i + 1 >= line.size()) throw Exception(SUnclosedQuote.Value());
+      const char e = line[i + 1];
+      switch (e) {
+        case '\\':
+        case '"':
+          token.value.push_back(e);
+          break;
+        case 'r':
+          token.value.push_back('\r');
+          break;
+        case 'n':
+          token.value.push_back('\n');
+          break;
+        case 't':
+          token.value.push_back('\t');
+          break;
+        case '0':
+          token.value.push_back('\0');
+          break;
+        case 'x': {
+          const int hi = i + 2 < line.size() ? HexDigit(line[i + 2]) : -1;
+          const int lo = i + 3 < line.size() ? HexDigit(line[i + 3]) : -1;
+          if (hi < 0 || lo < 0) {
+            throw Exception(FormatMessage(SBadEscape.Value(),
+                                          line.substr(i, std::min<size_t>(4, line.size() - i))));
+          }
+          token.value.push_back(static_cast<char>(hi * 16 + lo));
+          i += 2;
+          break;
+        }
+        default:
+          throw Exception(FormatMessage(SBadEscape.Value(), line.substr(i, 2)));
+      }
+      i += 2;
+    }
+    if (!closed) throw Exception(SUnclosedQuote.Value());
+    if (i < line.size() && !IsBlank(line[i])) {
+      size_t end = i;
+      while (end < line.size() && !IsBlank(line[end])) ++end;
+      throw Exception(FormatMessage(SAfterQuote.Value(), line.substr(i, end - i)));
+    }
+    tokens.push_back(std::move(token));
+  }
+  return tokens;
+}
+
+template <class T, size_t N>
+T Lookup(const std::array<Named<T>, N>& table, const Token& token) {
+  if (!token.quoted) {
+    for (const Named<T>& entry : table) {
+      if (AsciiSameText(entry.name, token.value)) return entry.value;
+    }
+  }
+  std::string choices;
+  for (const Named<T>& entry : table) {
+    if (!choices.empty()) choices += ", ";
+    choices += entry.name;
+  }
+  throw Exception(FormatMessage(SBadValue.Value(), token.value, choices));
+}
+
+uint8_t ParseCount(const Token& token) {
+  const std::string& v = token.value;
+  if (!token.quoted && !v.empty() && v.size() <= 3 &&
+      v.find_first_not_of("0123456789") == std::string::npos) {
+    const int n = std::stoi(v);
+    if (n <= 255) return static_cast<uint8_t>(n);
+  }
+  throw Exception(FormatMessage(SBadCount.Value(), v));
+}
+
+const std::string& ParseText(const Token& token) {
+  if (!token.quoted) throw Exception(FormatMessage(SExpectedText.Value(), token.value));
+  return token.value;
+}
+
+TJobOperation ParseLine(std::string_view line) {
+  const std::vector<Token> tokens = Tokenize(line);
+  const Token& head = tokens.front();
+  const OpSpec* spec = nullptr;
+  for (const OpSpec& s : kOps) {
+    if (!head.quoted && AsciiSameText(s.name, head.value)) spec = &s;
+  }
+  if (spec == nullptr) throw Exception(FormatMessage(SUnknownOperation.Value(), head.value));
+
+  TJobOperation op;
+  op.Op = spec->op;
+  const size_t given = tokens.size() - 1;
+  auto expect = [&](size_t count) {
+    if (given < count) throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
+    if (given > count) {
+      throw Exception(FormatMessage(SExtraArgument.Value(), tokens[count + 1].value, spec->usage));
+    }
+  };
+  auto arg = [&](size_t i) -> const Token& { return tokens[i + 1]; };
+
+  switch (spec->op) {
+    case TJobOp::Initialize:
+    case TJobOp::NewLine:
+    case TJobOp::CutPaper:
+    case TJobOp::OpenDrawer:
+      expect(0);
+      break;
+    case TJobOp::LineFeed:
+      expect(1);
+      op.Count = ParseCount(arg(0));
+      break;
+    case TJobOp::SetFontWidth:
+      expect(1);
+      op.Width = Lookup(kWidths, arg(0));
+      break;
+    case TJobOp::SetFontStyles:
+      for (size_t i = 0; i < given; ++i) op.Styles = op.Styles + Lookup(kStyles, arg(i));
+      break;
+    case TJobOp::SetAlignment:
+      expect(1);
+      op.Alignment = Lookup(kAlignments, arg(0));
+      break;
+    case TJobOp::Print:
+      expect(2);
+      op.Text = ParseText(arg(0));
+      op.Count = ParseCount(arg(1));
+      break;
+    case TJobOp::PrintCode128:
+      expect(3);
+      op.Text = ParseText(arg(0));
+      op.Subset = Lookup(kSubsets, arg(1));
+      op.HumanReadable = Lookup(kBooleans, arg(2));
+      break;
+    case TJobOp::PrintQRCode:
+    case TJobOp::SendText:
+      expect(1);
+      op.Text = ParseText(arg(0));
+      break;
+    case TJobOp::SendBytes:
+      expect(1);
+      op.Text = ParseText(arg(0));
+      ParseByteCodes(op.Text);  // a bad code is a fault of the script, found before printing
+      break;
+  }
+  return op;
+}
+
+}  // namespace
+
+TJobScript TJobScript::Parse(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte-order mark
+  TJobScript script;
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    try {
+      if (!IsValidUtf8(line)) throw Exception(SNotUtf8.Value());
+      TJobOperation op = ParseLine(line);
+      op.Line = number;
+      script.Operations.push_back(std::move(op));
+    } catch (const EJobScriptError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw EJobScriptError(number, e.what());
+    }
+  }
+  return script;
+}
+
+TJobScript TJobScript::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::strerror(errno)));
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str());
+}
+
+void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
+  switch (op.Op) {
+    case TJobOp::Initialize:
+      printer.Initialize();
+      break;
+    case TJobOp::NewLine:
+      printer.NewLine();
+      break;
+    case TJobOp::LineFeed:
+      printer.LineFeed(op.Count);
+      break;
+    case TJobOp::CutPaper:
+      printer.CutPaper();
+      break;
+    case TJobOp::OpenDrawer:
+      printer.OpenDrawer();
+      break;
+    case TJobOp::SetFontWidth:
+      printer.SetFontWidth(op.Width);
+      break;
+    case TJobOp::SetFontStyles:
+      printer.SetFontStyles(op.Styles);
+      break;
+    case TJobOp::SetAlignment:
+      printer.SetAlignment(op.Alignment);
+      break;
+    case TJobOp::Print:
+      printer.Print(op.Text, op.Count);
+      break;
+    case TJobOp::PrintCode128:
+      printer.PrintCode128(op.Text, op.Subset, op.HumanReadable);
+      break;
+    case TJobOp::PrintQRCode:
+      printer.PrintQRCode(op.Text);
+      break;
+    case TJobOp::SendText:
+      printer.SendText(op.Text);
+      break;
+    case TJobOp::SendBytes:
+      printer.SendBytes(op.Text);
+      break;
+  }
+}
+
+void TJobScript::Run(TTillvox& printer) const {
+  for (const TJobOperation& op : Operations) {
+    try {
+      RunJobOperation(op, printer);
+    } catch (const std::exception& e) {
+      throw EJobScriptError(op.Line, e.what());
+    }
+  }
+}
+
+}  // namespace tillvox::cli

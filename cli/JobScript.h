@@ -1,0 +1,86 @@
+// Job scripts: a print job as text, one facade operation per line.
+//
+// The format is public and stable. UTF-8 text, one operation per line (LF or
+// CR LF); blank lines and lines whose first non-blank character is # are
+// skipped. A line is an operation name (compared without regard to case) and
+// its arguments, separated by blanks (spaces or tabs). Text arguments are
+// double-quoted, with the escapes \\ \" \r \n \t \0 and \xHH (one byte of
+// value HH, so a script can pass bytes that are not UTF-8). Counts are
+// decimal 0..255. Font widths fwNormal, fwCondensed, fwExpanded; subsets
+// csA, csB, csC; alignments taLeftJustify, taRightJustify, taCenter; styles
+// zero or more of fsBold fsItalic fsUnderline fsStrikeOut; Booleans true,
+// false. Operations:
+//   Initialize            NewLine               LineFeed n
+//   CutPaper              OpenDrawer            SetFontWidth w
+//   SetFontStyles [s ...] SetAlignment a        Print "text" n
+//   PrintCode128 "data" subset bool             PrintQRCode "data"
+//   SendText "text"       SendBytes "codes"
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Tillvox.h"
+#include "platform/Errors.h"
+
+namespace tillvox::cli {
+
+enum class TJobOp {
+  Initialize,
+  NewLine,
+  LineFeed,
+  CutPaper,
+  OpenDrawer,
+  SetFontWidth,
+  SetFontStyles,
+  SetAlignment,
+  Print,
+  PrintCode128,
+  PrintQRCode,
+  SendText,
+  SendBytes
+};
+
+// One operation and its arguments; only those of its kind are meaningful.
+struct TJobOperation {
+  int Line = 0;
+  TJobOp Op = TJobOp::Initialize;
+  std::string Text;  // text, data or byte codes
+  uint8_t Count = 0;
+  TTillvoxFontWidth Width = fwNormal;
+  TFontStyles Styles;
+  TAlignment Alignment = taLeftJustify;
+  TCode128Subset Subset = csA;
+  bool HumanReadable = false;
+};
+
+// A bad line, or an operation that failed: the message is "line N: " and
+// the reason.
+class EJobScriptError : public Exception {
+ public:
+  EJobScriptError(int line, const std::string& reason);
+  int Line;
+  std::string Reason;
+};
+
+class TJobScript {
+ public:
+  // Parses a whole script; raises EJobScriptError at the first bad line.
+  static TJobScript Parse(std::string_view text);
+  // Reads and parses a file; the file-open error when it cannot be read.
+  static TJobScript Load(const std::string& path);
+
+  // Runs the operations in order on an open printer. A failing one raises
+  // EJobScriptError with its line and the failure's message; what was
+  // written before stays written.
+  void Run(TTillvox& printer) const;
+
+  std::vector<TJobOperation> Operations;
+};
+
+// Runs one operation.
+void RunJobOperation(const TJobOperation& op, TTillvox& printer);
+
+}  // namespace tillvox::cli
