@@ -1,7 +1,7 @@
 // CUPS backend of the printer object: the installed printers are the CUPS
-// destinations; a job is cupsCreateJob, cupsStartDocument (raw format in raw
-// mode), cupsWriteRequestData per write and cupsFinishDocument, all on one
-// connection of our own.
+// destinations; a job is cupsCreateJob, then with the first bytes
+// cupsStartDocument (raw format in raw mode), cupsWriteRequestData per write
+// and cupsFinishDocument, all on one connection of our own.
 #include <cups/cups.h>
 
 #include <cerrno>
@@ -33,36 +33,62 @@ http_t* Connect() {
 
 class TCupsJob : public TSpoolJob {
  public:
-  TCupsJob(http_t* http, std::string printer, int32_t id)
-      : http_(http), printer_(std::move(printer)), id_(id) {}
+  TCupsJob(http_t* http, std::string printer, std::string title, int32_t id, bool raw)
+      : http_(http), printer_(std::move(printer)), title_(std::move(title)), id_(id), raw_(raw) {}
   ~TCupsJob() override {
     if (http_ != nullptr) httpClose(http_);
   }
 
   void Write(const void* buffer, int64_t count) override {
+    // The document starts with the first bytes: CUPS refuses an empty one.
+    if (!started_) {
+      if (cupsStartDocument(http_, printer_.c_str(), id_, title_.c_str(),
+                            raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_AUTO, 1) != HTTP_STATUS_CONTINUE) {
+        Fail();
+      }
+      started_ = true;
+    }
     // cupsWriteRequestData takes a size_t, so no splitting is needed.
     if (cupsWriteRequestData(http_, static_cast<const char*>(buffer), static_cast<size_t>(count)) !=
         HTTP_STATUS_CONTINUE) {
-      throw EPrinter(FormatMessage(printers::SJobFailed.Value(), printer_, LastReason()));
+      Fail();
     }
   }
 
   void Finish() override {
-    const ipp_status_t status = cupsFinishDocument(http_, printer_.c_str());
-    const std::string reason = LastReason();
+    if (started_) {
+      cupsFinishDocument(http_, printer_.c_str());
+    } else {
+      // A job without bytes is closed as it is; the spooler ends it
+      // ("no files") under its title.
+      ipp_t* request = ippNewRequest(IPP_OP_CLOSE_JOB);
+      char uri[HTTP_MAX_URI];
+      httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                       "/printers/%s", printer_.c_str());
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+      ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                   cupsUser());
+      ippDelete(cupsDoRequest(http_, request, "/jobs/"));
+    }
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) Fail();
     httpClose(http_);
     http_ = nullptr;
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      throw EPrinter(FormatMessage(printers::SJobFailed.Value(), printer_, reason));
-    }
   }
 
   int32_t Id() const override { return id_; }
 
  private:
+  [[noreturn]] void Fail() {
+    throw EPrinter(FormatMessage(printers::SJobFailed.Value(), printer_, LastReason()));
+  }
+
   http_t* http_;
   std::string printer_;
+  std::string title_;
   int32_t id_;
+  bool raw_;
+  bool started_ = false;
 };
 
 }  // namespace
@@ -101,18 +127,7 @@ std::unique_ptr<TSpoolJob> StartJob(const std::string& printer, const std::strin
 
   const int id = cupsCreateJob(http, printer.c_str(), title.c_str(), 0, nullptr);
   if (id == 0) fail(printers::SJobRefused);
-  if (cupsStartDocument(http, printer.c_str(), id, title.c_str(),
-                        raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_AUTO, 1) != HTTP_STATUS_CONTINUE) {
-    const std::string reason = LastReason();
-    httpClose(http);
-    // The job exists without a document: take it away again.
-    if (http_t* other = Connect()) {
-      cupsCancelJob2(other, printer.c_str(), id, 0);
-      httpClose(other);
-    }
-    throw EPrinter(FormatMessage(printers::SJobFailed.Value(), printer, reason));
-  }
-  return std::make_unique<TCupsJob>(http, printer, id);
+  return std::make_unique<TCupsJob>(http, printer, title, id, raw);
 }
 
 }  // namespace tillvox::spooler

@@ -1,0 +1,290 @@
+// Raw spooler jobs through a real, private cupsd: bytes and titles as the
+// printer gets them, printer selection, and the spooler's failures.
+#include <gtest/gtest.h>
+
+#include "cli/Commands.h"
+#include "core/Tillvox.h"
+#include "devices/VkPrinterStream.h"
+#include "platform/Errors.h"
+#include "platform/Printers.h"
+#include "support/CaptureStream.h"
+#include "support/PrivateCups.h"
+
+namespace tillvox {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Hex;
+using test::PrivateCups;
+
+template <class E, class F>
+std::string ErrorOf(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+std::string AllByteValues() {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  return bytes;
+}
+
+// One scheduler per suite with two raw queues, Bobina and Cozinha.
+class Spooler : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    cups_ = new PrivateCups;
+    cups_->AddRawQueue("Bobina");
+    cups_->AddRawQueue("Cozinha");
+  }
+  static void TearDownTestSuite() {
+    delete cups_;
+    cups_ = nullptr;
+  }
+  void SetUp() override {
+    Printer().Refresh();  // this scheduler's queues, no selection left over
+    Printer().SetPrinterIndex(-1);
+  }
+
+  // The last job's bytes and title as the printer got them.
+  static std::pair<std::string, std::string> LastJob() {
+    std::pair<std::string, std::string> job;
+    EXPECT_TRUE(cups_->WaitForJob(Printer().JobId(), job.first, job.second))
+        << "job " << Printer().JobId() << " never reached the printer";
+    return job;
+  }
+
+  static PrivateCups* cups_;
+};
+PrivateCups* Spooler::cups_ = nullptr;
+
+TEST_F(Spooler, InstalledPrintersAreTheSchedulersQueues) {
+  EXPECT_EQ(Printer().Printers(), (std::vector<std::string>{"Bobina", "Cozinha"}));
+  EXPECT_EQ(Printer().PrinterIndex(), 0);  // no default printer: the first one
+  cups_->Admin("lpadmin -d Cozinha");
+  Printer().Refresh();
+  EXPECT_EQ(Printer().PrinterIndex(), 1);  // the system's default printer
+  std::ostringstream out;
+  cli::ListDevices(out);
+  EXPECT_EQ(out.str(),
+            "<Arquivo>\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\nBobina\nCozinha\n");
+}
+
+TEST_F(Spooler, JobBytesArriveUnchangedUnderTheFacadesTitle) {
+  TTillvox printer;
+  printer.DeviceName = "Bobina";
+  printer.Open();
+  printer.Print("Olá", 1);
+  printer.SendText(AllByteValues());
+  printer.LineFeed(0);  // an empty write adds nothing
+  printer.Close();
+  const auto [bytes, title] = LastJob();
+  EXPECT_EQ(Hex(bytes), Hex("\x4f\x6c\xe1\r\n" + AllByteValues()));
+  EXPECT_EQ(title, "Impressão em bobina");
+}
+
+// The spooler's record of a job: its title and state.
+std::pair<std::string, int> SpoolerJob(int id) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  std::pair<std::string, int> found{"", 0};
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id == id) found = {jobs[i].title, jobs[i].state};
+  }
+  cupsFreeJobs(count, jobs);
+  return found;
+}
+
+TEST_F(Spooler, EachOpenIsAJobOfItsOwnWithTheTitleInForce) {
+  TTillvox printer;
+  printer.DeviceName = "Bobina";
+  const std::pair<std::string, std::string> jobs[] = {
+      {"Pedido 1", "primeiro"}, {"Pedido 2", ""}, {"Pedido 3", "terceiro"}};
+  std::vector<int> ids;
+  for (const auto& [title, text] : jobs) {
+    printer.Title = title;
+    printer.Open();
+    if (!text.empty()) printer.SendText(text);  // the second job stays empty
+    printer.Close();
+    ids.push_back(Printer().JobId());
+  }
+  EXPECT_EQ(ids[1], ids[0] + 1);
+  EXPECT_EQ(ids[2], ids[1] + 1);
+  for (size_t i : {0, 2}) {
+    std::string bytes, title;
+    ASSERT_TRUE(cups_->WaitForJob(ids[i], bytes, title)) << jobs[i].first;
+    EXPECT_EQ(bytes, jobs[i].second);
+    EXPECT_EQ(title, jobs[i].first);
+  }
+  // CUPS takes no empty document: the empty job is created and ended under
+  // its title without one, and nothing reaches the printer.
+  EXPECT_TRUE(test::WaitFor([&] { return SpoolerJob(ids[1]).second >= IPP_JSTATE_CANCELED; }));
+  EXPECT_EQ(SpoolerJob(ids[1]).first, "Pedido 2");
+  EXPECT_FALSE(cups_->JobCaptured(ids[1]));
+}
+
+TEST_F(Spooler, InstalledPrinterNamedInOtherLetterCaseIsFound) {
+  TTillvox printer;
+  printer.DeviceName = "cOZINHA";
+  printer.Open();
+  EXPECT_EQ(Printer().PrinterIndex(), 1);
+  printer.SendText("comanda");
+  printer.Close();
+  EXPECT_EQ(LastJob().first, "comanda");
+}
+
+TEST_F(Spooler, CloseRestoresTheSelectionOnlyWhereOpenChangedIt) {
+  Printer().SetPrinterIndex(1);  // Cozinha
+  TTillvox printer;
+  printer.DeviceName = "Bobina";
+  printer.Open();
+  EXPECT_EQ(Printer().PrinterIndex(), 0);
+  EXPECT_THROW(Printer().SetPrinterIndex(1), EPrinter);  // printing
+  printer.Close();
+  EXPECT_EQ(Printer().PrinterIndex(), 1);
+
+  // A driver that never opened releases nothing and selects nothing.
+  Printer().SetPrinterIndex(0);
+  TTillvox idle;
+  idle.Close();
+  EXPECT_EQ(Printer().PrinterIndex(), 0);
+  // A serial device leaves the selection alone too.
+  test::TempDir dir;
+  idle.DeviceName = dir / "arquivo.prn";
+  idle.Open();
+  idle.Close();
+  EXPECT_EQ(Printer().PrinterIndex(), 0);
+}
+
+TEST_F(Spooler, PausedQueueHoldsTheJobUntilResumed) {
+  cups_->Admin("cupsdisable Cozinha");
+  TTillvox printer;
+  printer.DeviceName = "Cozinha";
+  printer.Open();
+  printer.SendText("guardado");
+  printer.Close();
+  const int id = Printer().JobId();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(cups_->JobCaptured(id)) << "a paused queue printed";
+  cups_->Admin("cupsenable Cozinha");
+  EXPECT_EQ(LastJob().first, "guardado");
+}
+
+TEST_F(Spooler, QueueThatRejectsJobsAndQueueRemovedFailDistinctly) {
+  TTillvox printer;
+  printer.DeviceName = "Cozinha";
+  Printer().SetPrinterIndex(0);
+
+  cups_->Admin("cupsreject Cozinha");
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { printer.Open(); }),
+            "Printer \"Cozinha\" refused the job: Destination \"Cozinha\" is not accepting jobs.");
+  EXPECT_FALSE(printer.Driver().IsOpen());
+  EXPECT_EQ(Printer().PrinterIndex(), 1);  // selected by the failed Open ...
+  printer.Close();
+  EXPECT_EQ(Printer().PrinterIndex(), 0);  // ... and put back by Close
+  cups_->Admin("cupsaccept Cozinha");
+
+  // Removed after the list was read.
+  cups_->Admin("lpadmin -x Cozinha");
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { printer.Open(); }),
+            "Printer \"Cozinha\" is not installed: The printer or class does not exist.");
+  printer.Close();
+  cups_->AddRawQueue("Cozinha");
+}
+
+TEST_F(Spooler, PrinterObjectRulesHold) {
+  TPrinter& p = Printer();
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { p.SetPrinterIndex(2); }), "Printer index out of range!");
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { p.SetPrinterIndex(-2); }), "Printer index out of range!");
+  {
+    TVkPrinterStream stream(p, "Regras");
+    EXPECT_TRUE(p.RawMode());
+    char buf[4];
+    EXPECT_EQ(ErrorOf<EStreamError>([&] { stream.Read(buf, 4); }),
+              "Reading from TVkPrinterStream is not supported");
+    EXPECT_EQ(ErrorOf<EPrinter>([&] { p.BeginDoc(); }), "Printer is printing");
+    EXPECT_EQ(ErrorOf<EPrinter>([&] { p.SetRawMode(false); }), "Printer is printing");
+    EXPECT_EQ(ErrorOf<EPrinter>([&] { p.Refresh(); }), "Printer is printing");
+    EXPECT_EQ(stream.Write("ab", 2), 2);
+  }  // the destructor ends the job
+  EXPECT_EQ(LastJob().first, "ab");
+  p.SetRawMode(false);
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { p.Write("x", 1); }), "Printer is not in Raw Mode");
+  p.SetRawMode(true);
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { p.Write("x", 1); }), "Printer handle not defined");
+}
+
+TEST_F(Spooler, RunCommandPrintsAScriptIntoAQueue) {
+  const std::string script = testing::TempDir() + "/spooler-job.txt";
+  test::WriteFile(script, "Print \"Olá\" 1\nSendBytes \"27,64\"\n");
+  std::string output;
+  const int code = test::Shell(std::string(TILLVOX_BINARY_DIR "/bin/tillvox run --device bobina ") +
+                                   "--title \"Roteiro\" " + script,
+                               &output);
+  EXPECT_EQ(code, 0) << output;
+  // Another process's job: the newest capture is the one.
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Bobina", 0, CUPS_WHICHJOBS_ALL);
+  int newest = 0;
+  for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  std::string bytes, title;
+  ASSERT_TRUE(cups_->WaitForJob(newest, bytes, title));
+  EXPECT_EQ(Hex(bytes), "4f 6c e1 0d 0a 1b 40");
+  EXPECT_EQ(title, "Roteiro");
+}
+
+// A scheduler of each test's own, which the test stops.
+class SpoolerDown : public testing::Test {
+ protected:
+  void SetUp() override {
+    cups_ = std::make_unique<PrivateCups>();
+    cups_->AddRawQueue("Fila");
+    Printer().Refresh();
+    Printer().SetPrinterIndex(-1);
+  }
+  std::unique_ptr<PrivateCups> cups_;
+};
+
+TEST_F(SpoolerDown, StoppedServerIsNotMistakenForAMissingPrinter) {
+  TTillvox printer;
+  printer.DeviceName = "Fila";
+  ASSERT_EQ(Printer().IndexOfPrinter("Fila"), 0);  // the list was read while it ran
+  cups_->Stop();
+  const std::string message = ErrorOf<EPrinter>([&] { printer.Open(); });
+  const std::string prefix = "The print server \"" + cups_->Socket() + "\" is not available: ";
+  EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+  EXPECT_GT(message.size(), prefix.size()) << "no reason given";
+  printer.Close();
+}
+
+TEST_F(SpoolerDown, JobThatNeverReachesThePrinterFailsInsteadOfVanishing) {
+  TTillvox printer;
+  printer.DeviceName = "Fila";
+  printer.Open();
+  printer.SendText("começo");
+  cups_->Stop();
+  const std::string message = ErrorOf<EPrinter>([&] {
+    printer.SendText("resto do recibo");
+    printer.Close();
+  });
+  EXPECT_EQ(message.rfind("The print job on \"Fila\" failed: ", 0), 0u) << message;
+  EXPECT_FALSE(printer.Driver().IsOpen());
+  EXPECT_FALSE(Printer().Printing());
+}
+
+TEST_F(SpoolerDown, NoPrintersDefined) {
+  cups_->Admin("lpadmin -x Fila");
+  Printer().Refresh();
+  EXPECT_EQ(Printer().PrinterIndex(), -1);
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { Printer().SetPrinterIndex(0); }), "No printers defined!");
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { Printer().BeginDoc(); }), "No printers defined!");
+  cups_->AddRawQueue("Fila");
+}
+
+}  // namespace
+}  // namespace tillvox

@@ -1,0 +1,69 @@
+// A private CUPS scheduler for a test suite or a benchmark, started and
+// stopped by tests/infra/cups.sh (by its process id), with raw queues whose
+// "capture" backend keeps every job's bytes and title in files.
+#pragma once
+
+#include <cups/cups.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "support/Devices.h"
+
+namespace tillvox::test {
+
+class PrivateCups {
+ public:
+  PrivateCups() {
+    const std::string script = TILLVOX_SOURCE_DIR "/tests/infra/cups.sh";
+    std::string output;
+    if (Shell(script + " start " + dir_.Path(), &output) != 0) {
+      throw std::runtime_error("cannot start cupsd: " + output);
+    }
+    // Child programs (lpadmin, lp) read the variable; libcups in this
+    // process caches the server, so it is told directly too.
+    ::setenv("CUPS_SERVER", Socket().c_str(), 1);
+    cupsSetServer(Socket().c_str());
+  }
+  ~PrivateCups() { Stop(); }
+  PrivateCups(const PrivateCups&) = delete;
+  PrivateCups& operator=(const PrivateCups&) = delete;
+
+  void Stop() { Shell(TILLVOX_SOURCE_DIR "/tests/infra/cups.sh stop " + dir_.Path()); }
+
+  std::string Socket() const { return dir_ / "cups.sock"; }
+  std::string Out() const { return dir_ / "out"; }
+
+  // An enabled raw queue (no driver) that captures its jobs.
+  void AddRawQueue(const std::string& name) const {
+    Admin("lpadmin -p " + name + " -E -v capture:" + Out());
+  }
+  // Runs a CUPS administration command against this scheduler.
+  void Admin(const std::string& command) const {
+    std::string output;
+    if (Shell(command, &output) != 0) throw std::runtime_error(command + ": " + output);
+  }
+
+  // The bytes and title of job id, once the backend has written them.
+  bool WaitForJob(int id, std::string& bytes, std::string& title,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+    const std::string base = Out() + "/job-" + std::to_string(id);
+    if (!WaitFor([&] { return ::access((base + ".bin").c_str(), F_OK) == 0; }, timeout)) {
+      return false;
+    }
+    bytes = ReadFile(base + ".bin");
+    title = ReadFile(base + ".title");
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    return true;
+  }
+  bool JobCaptured(int id) const {
+    return ::access((Out() + "/job-" + std::to_string(id) + ".bin").c_str(), F_OK) == 0;
+  }
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace tillvox::test
