@@ -5,12 +5,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "cli/SerialOptions.h"
 
 namespace tillvox::cli {
 
@@ -48,11 +49,9 @@ struct RunOptions {
   std::optional<std::string> model;  // the facade's default model when absent
   std::string device;
   std::optional<std::string> title;
-  // The twelve serial parameters in field order (speed, parity, data bits,
-  // stop bits, tx-continue-on-xoff, out-xon-xoff, in-xon-xoff, cts, dsr,
-  // dsr-sensitivity, dtr, rts): an ordinal, a label or a value name; absent
-  // keeps the facade's default.
-  std::array<std::optional<std::string>, 12> serial;
+  // The twelve serial parameters as typed (cli/SerialOptions.h); one not
+  // given keeps the facade's default.
+  SerialOptionTexts serial;
   int repeat = 1;
   std::string script;  // a path, or "-" for standard input
 };

@@ -14,6 +14,9 @@ namespace {
 
 TResourceString SBadSerialValue("commands.sbadserialvalue",
                                 "Valor inválido para --%s: \"%s\" (use %s)");
+TResourceString SAmbiguousSerialValue(
+    "commands.sambiguousserialvalue",
+    "Valor ambíguo para --%s: \"%s\" é a posição de %s e o rótulo de %s; use o nome do valor");
 
 struct SerialField {
   const char* option;
@@ -52,10 +55,25 @@ const std::array<SerialField, 12> kFields = {{
      {"rtsDefault", "rtsDisable", "rtsEnable", "rtsHandshake", "rtsToggle"}},
 }};
 
+std::string Describe(const SerialField& field, uint8_t value) {
+  const std::string label = " (" + field.label(value) + ")";
+  if (field.names.size() == 0) return std::to_string(value) + label;
+  return std::string(field.names.begin()[value]) + label;
+}
+
 uint8_t ParseField(const SerialField& field, const std::string& typed) {
   const std::string text = Trim(typed);
   int32_t ordinal = 0;
   if (TryStrToInt(text, ordinal) && ordinal >= 0 && ordinal < field.count) {
+    // A number that is one value's ordinal and another's label ("--data-bits
+    // 5": dbEight or dbFive) is refused rather than guessed.
+    for (uint8_t v = 0; v < field.count; ++v) {
+      if (v != ordinal && field.label(v) == text) {
+        throw Exception(FormatMessage(SAmbiguousSerialValue.Value(), field.option, typed,
+                                      Describe(field, static_cast<uint8_t>(ordinal)),
+                                      Describe(field, v)));
+      }
+    }
     return static_cast<uint8_t>(ordinal);
   }
   uint8_t i = 0;

@@ -74,18 +74,19 @@ TEST(RunCommand, BadInputBeforeOpeningExitsTwo) {
   WriteFile(dir / "job.txt", "NewLine\n");
   const std::string device = " --device " + dir / "out.prn" + " ";
   const std::pair<std::string, std::string> cases[] = {
-      {"run" + device + dir / "missing.txt",
-       "Unable to open file \"" + dir / "missing.txt" + "\": No such file or directory\n"},
+      {"run" + device + dir / "missing.txt", "Não é possível abrir o arquivo \"" +
+                                                 dir / "missing.txt" +
+                                                 "\": No such file or directory\n"},
       {"run --model Nenhuma" + device + dir / "job.txt", "Impressora não registrada:\nNenhuma\n"},
       {"run --parity 9" + device + dir / "job.txt",
-       "valor inválido para --parity: 9 (use 0 a 5, Padrão, Nenhuma, Par, Odd, Marca, Espaço, "
-       "pbDefault, pbNone, pbEven, pbOdd, pbMark, pbSpace)\n"},
+       "Valor inválido para --parity: \"9\" (use 0 (Padrão), 1 (Nenhuma), 2 (Par), 3 (Odd), "
+       "4 (Marca), 5 (Espaço))\n"},
       {"run --data-bits 5" + device + dir / "job.txt",
-       "valor ambíguo para --data-bits: 5 é a posição de dbEight \"8\" e o rótulo de dbFive "
-       "\"5\"; use o nome do valor\n"},
+       "Valor ambíguo para --data-bits: \"5\" é a posição de dbEight (8) e o rótulo de dbFive "
+       "(5); use o nome do valor\n"},
       {"run --stop-bits 2" + device + dir / "job.txt",
-       "valor ambíguo para --stop-bits: 2 é a posição de sbOnePtFive \"1.5\" e o rótulo de sbTwo "
-       "\"2\"; use o nome do valor\n"},
+       "Valor ambíguo para --stop-bits: \"2\" é a posição de sbOnePtFive (1.5) e o rótulo de "
+       "sbTwo (2); use o nome do valor\n"},
   };
   for (const auto& [arguments, message] : cases) {
     const Outcome o = Tillvox(arguments);
@@ -100,7 +101,8 @@ TEST(RunCommand, DeviceThatCannotBeOpenedExitsOne) {
   WriteFile(dir / "job.txt", "NewLine\n");
   const Outcome o = Tillvox("run --device /dev/tillvox-none " + dir / "job.txt");
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.output, "Unable to open file \"/dev/tillvox-none\": No such file or directory\n");
+  EXPECT_EQ(o.output,
+            "Não é possível abrir o arquivo \"/dev/tillvox-none\": No such file or directory\n");
 }
 
 TEST(DevicesCommand, FileEntryAndNinePortsComeFirst) {
@@ -140,7 +142,7 @@ TEST(RunCommand, SerialOptionsReachThePort) {
     RunOptions options;
     options.device = ::ptsname(master);
     options.script = "-";
-    for (const auto& [field, text] : c.options) options.serial[field] = text;
+    for (const auto& [field, text] : c.options) options.serial.values[field] = text;
     std::istringstream in("SendText \"ok\"\n");
     std::ostringstream err;
     EXPECT_EQ(RunJob(options, in, err), 0) << err.str();
