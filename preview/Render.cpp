@@ -91,9 +91,11 @@ class GlyphTable {
   double advance_ = 0.6;
 };
 
+// Built once and kept for the life of the process, like the font caches
+// behind it.
 const GlyphTable& Glyphs() {
-  static const GlyphTable table;
-  return table;
+  static const GlyphTable* table = new GlyphTable;
+  return *table;
 }
 
 void DrawLine(cairo_t* cr, const TTextLine& line) {

@@ -12,6 +12,7 @@ jobs=$(nproc)
 echo "== build and test"
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+scripts/preview-picture.sh build
 
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DTILLVOX_SANITIZE=ON -DTILLVOX_BUILD_BENCH=OFF

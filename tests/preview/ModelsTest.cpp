@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "FullReceipt.h"
 #include "PreviewSupport.h"
+#include "demo/jobs/TillvoxDemoJobs.h"
+#include "support/DemoReceipt.h"
 
 namespace tillvox::preview::test {
 namespace {
+
+using tillvox::test::FullReceiptBytes;
+
+std::string QrSample() { return demo::utillvoxdemo::SQRCodeExemplo.Value(); }
+std::string DigitString(int n) { return demo::DigitString(static_cast<uint8_t>(n)); }
 
 std::vector<std::string> ModelNames() {
   std::vector<TPrinterNameEntry> entries;

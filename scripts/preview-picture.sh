@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Draws the full demonstration receipt of two models side by side into
+# docs/recibo-completo.png (the README's picture), from the bytes the real
+# demonstration job sends: scripts/preview-picture.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=$PWD/${1:-build}/bin/tillvox
+out=$PWD/docs/recibo-completo.png
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A fixed date and relative device names keep the picture the same from run
+# to run, so it only changes when the output does.
+cd "$work"
+"$bin" demo full --model "Epson TM-T20" --device epson.bin --date-time "12/06/2024 15:30:00"
+"$bin" demo full --model "Bematech MP-4200 TH" --device bematech.bin --date-time "12/06/2024 15:30:00"
+"$bin" render --model "Epson TM-T20" epson.bin --model "Bematech MP-4200 TH" bematech.bin -o "$out"
+echo "picture: docs/recibo-completo.png"
