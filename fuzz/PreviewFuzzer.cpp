@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       profile, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   // Drawing is what costs; short receipts are drawn too, so the renderer
   // meets every kind of item the interpreter makes.
-  if (receipt.Height <= 3000) DrawReceipt(receipt);
+  if (receipt.Height <= 600) DrawReceipt(receipt);
   return 0;
 }

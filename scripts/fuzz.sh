@@ -14,6 +14,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets in $dir/bin (configure with -DTILLVOX_FUZZ=ON)" >&2
   exit 1
 fi
+# Font and bus libraries keep process-wide caches until exit.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 each=$((total / ${#targets[@]}))
 [ "$each" -ge 1 ] || each=1
 for target in "${targets[@]}"; do
