@@ -1,6 +1,7 @@
 // tillvox demo JOB: one demonstration job of TillvoxDemo without a window.
 // The options stand in for the window's lists and the dialogs' answers.
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "devices/VkSerialComm.h"
 #include "platform/Text.h"
+#include "preview/Preview.h"
 
 namespace tillvox::cli {
 
@@ -48,6 +50,12 @@ class TCommandLineHost : public demo::TDemoHost {
     return true;
   }
   std::string Now() const override { return DateTime ? *DateTime : TDemoHost::Now(); }
+  // With --preview: every byte the job sends, for the picture.
+  std::shared_ptr<std::string> Sent;
+  void PrinterCreated(TTillvox& printer) const override {
+    if (!Sent) return;
+    printer.OnWrite = [sent = Sent](const std::string& bytes) { *sent += bytes; };
+  }
 };
 
 struct DemoOptions {
@@ -55,7 +63,7 @@ struct DemoOptions {
   TCommandLineHost host;
   SerialOptionTexts serial;
   std::vector<std::string> lines;
-  std::string value, text, dateTime;
+  std::string value, text, dateTime, preview;
 };
 
 }  // namespace
@@ -79,14 +87,27 @@ Command AddDemoCommand(CLI::App& app) {
       sub->add_option("--line", options->lines, "Uma linha do texto longo (textwithbreak)");
   CLI::Option* dateTime = sub->add_option("--date-time", options->dateTime,
                                           "Data e hora impressas no lugar das atuais (full)");
-  return {sub, [options, value, text, lines, dateTime] {
+  CLI::Option* preview =
+      sub->add_option("--preview", options->preview,
+                      "Desenha também em PNG o recibo que o trabalho enviou (tillvox render)");
+  return {sub, [options, value, text, lines, dateTime, preview] {
             TCommandLineHost& host = options->host;
             host.Serial = ParseSerialOptions(options->serial);
             if (*value) host.Value = options->value;
             if (*text) host.Text = options->text;
             if (*lines) host.Lines = options->lines;
             if (*dateTime) host.DateTime = options->dateTime;
-            demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
+            if (*preview) host.Sent = std::make_shared<std::string>();
+            try {
+              demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
+            } catch (...) {
+              // What reached the printer before the failure is still shown.
+              if (host.Sent && !host.Sent->empty()) {
+                preview::WritePreviewPng(host.Model, *host.Sent, options->preview);
+              }
+              throw;
+            }
+            if (host.Sent) preview::WritePreviewPng(host.Model, *host.Sent, options->preview);
             return 0;
           }};
 }

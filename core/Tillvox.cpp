@@ -123,6 +123,7 @@ void TTillvoxGeneric::WriteBytes(const std::string& bytes) {
                                      static_cast<long long>(written < 0 ? 0 : written),
                                      static_cast<long long>(size)));
   }
+  if (Owner.OnWrite) Owner.OnWrite(bytes);
 }
 
 std::string TTillvoxGeneric::GetFontWidthCommand(TTillvoxFontWidth width) {

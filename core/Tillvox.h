@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -213,6 +214,9 @@ class TTillvox {
   std::string DeviceName;
   TVkSerialCommParams SerialParams;
   std::string Title;
+  // Called with the bytes of every write that reached the output, in order:
+  // a copy of the job for whoever needs one (the receipt preview).
+  std::function<void(const std::string& bytes)> OnWrite;
 };
 
 }  // namespace tillvox

@@ -37,4 +37,9 @@ TPreviewProfile ProfileForModel(const std::string& modelName) {
   return profile;
 }
 
+void WritePreviewPng(const std::string& modelName, std::string_view bytes,
+                     const std::string& path) {
+  WritePng(DrawReceipt(InterpretReceipt(ProfileForModel(modelName), bytes)), path);
+}
+
 }  // namespace tillvox::preview

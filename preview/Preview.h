@@ -71,4 +71,8 @@ std::string EncodePng(const TPreviewImage& image);
 // Writes the PNG to a file; raises a file-creation error naming the path.
 void WritePng(const TPreviewImage& image, const std::string& path);
 
+// The whole way: the receipt a registered model prints from the bytes, as a
+// PNG file.
+void WritePreviewPng(const std::string& modelName, std::string_view bytes, const std::string& path);
+
 }  // namespace tillvox::preview

@@ -367,6 +367,7 @@ std::unique_ptr<TTillvox> CreatePrinter(const TDemoHost& host) {
   params.DSRSensitivity = s[9];
   params.DTRControl = s[10];
   params.RTSControl = s[11];
+  host.PrinterCreated(*p);
   return p;
 }
 

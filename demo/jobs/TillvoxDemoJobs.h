@@ -99,6 +99,10 @@ class TDemoHost {
   // The date and time the full receipt prints: by default the current local
   // date and time in the system's short-date and long-time format.
   virtual std::string Now() const;
+
+  // Called with each facade a job creates, before it is opened (the command
+  // line uses it to keep a copy of the job's bytes for a preview).
+  virtual void PrinterCreated(TTillvox& /*printer*/) const {}
 };
 
 // A new facade set up from the host's selections; released again when a step

@@ -10,6 +10,7 @@
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "demo_jobs/DemoHost.h"
 #include "support/CaptureStream.h"
+#include "support/RunTillvox.h"
 
 namespace tillvox::test {
 namespace {
@@ -18,16 +19,7 @@ class DemoCommandTest : public TempDirTest {
  protected:
   // Runs tillvox with the arguments; returns the exit code, stderr in err_.
   int Tillvox(const std::vector<std::string>& args) {
-    std::string command = std::string(TILLVOX_BINARY_DIR) + "/bin/tillvox";
-    for (const std::string& arg : args) {
-      std::string quoted = "'";
-      for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      command += " " + quoted + "'";
-    }
-    const std::string errPath = PathOf("stderr.txt");
-    const int status = std::system((command + " 2>'" + errPath + "'").c_str());
-    err_ = ReadFile(errPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunTillvox(args, PathOf("stderr.txt"), err_);
   }
   std::string err_;
 };

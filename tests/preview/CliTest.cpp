@@ -1,0 +1,90 @@
+// tillvox render and tillvox demo --preview, run as the real program, with
+// their pictures read back by zbarimg.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PreviewSupport.h"
+#include "demo/jobs/TillvoxDemoJobs.h"
+#include "demo_jobs/DemoHost.h"
+#include "support/RunTillvox.h"
+
+namespace tillvox::preview::test {
+namespace {
+
+class PreviewCli : public tillvox::test::TempDirTest {
+ protected:
+  int Tillvox(const std::vector<std::string>& args) {
+    return tillvox::test::RunTillvox(args, PathOf("stderr.txt"), err_);
+  }
+  std::vector<std::string> Decode(const std::string& png, const std::string& name) {
+    auto symbols = ZbarDecode(ReadFile(png), name);
+    std::sort(symbols.begin(), symbols.end());
+    return symbols;
+  }
+  std::string err_;
+};
+
+TEST_F(PreviewCli, DemoPreviewShowsWhatTheJobSent) {
+  const std::string png = PathOf("qr.png");
+  ASSERT_EQ(Tillvox({"demo", "qrcode", "--value", "30", "--model", "Daruma DR800", "--device",
+                     PathOf("qr.bin"), "--preview", png}),
+            0)
+      << err_;
+  const std::string data = demo::utillvoxdemo::SQRCodeExemplo.Value().substr(0, 30);
+  EXPECT_EQ(Decode(png, "cli_demo_qrcode"), std::vector<std::string>{data});
+
+  // The same bytes drawn again from the file by tillvox render.
+  const std::string again = PathOf("again.png");
+  ASSERT_EQ(Tillvox({"render", "--model", "Daruma DR800", PathOf("qr.bin"), "-o", again}), 0)
+      << err_;
+  EXPECT_EQ(ReadFile(again), ReadFile(png));
+}
+
+TEST_F(PreviewCli, RenderSideBySide) {
+  for (const char* model : {"Epson TM-T20", "Xprinter XP-58"}) {
+    ASSERT_EQ(Tillvox({"demo", "barcode", "--model", model, "--device", PathOf(model)}), 0) << err_;
+  }
+  const std::string png = PathOf("both.png");
+  ASSERT_EQ(Tillvox({"render", "--model", "Epson TM-T20", PathOf("Epson TM-T20"), "--model",
+                     "Xprinter XP-58", PathOf("Xprinter XP-58"), "-o", png}),
+            0)
+      << err_;
+  // zbarimg reports a symbol once however often it appears; the two models
+  // differ in their longest Code 128.
+  std::vector<std::string> expected{"KORVADYNE", "Korvadyne", demo::DigitString(20),
+                                    demo::DigitString(44), demo::DigitString(28)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Decode(png, "cli_side_by_side"), expected);
+}
+
+// Mistakes get a Portuguese message and leave an existing picture alone.
+TEST_F(PreviewCli, ErrorsInPortugueseKeepTheOldPicture) {
+  const std::string png = PathOf("keep.png");
+  WriteFile(png, "old picture");
+  WriteFile(PathOf("job.bin"), "abc\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"render", "--model", "Epson TM-T20", PathOf("missing.bin"), "-o", png},
+       "Não é possível abrir o arquivo \"" + PathOf("missing.bin") + "\""},
+      {{"render", "--model", "Impressora X", PathOf("job.bin"), "-o", png},
+       "Impressora não registrada:\rImpressora X"},
+      {{"render", "--model", "Epson TM-T20", "--model", "Elgin i9", PathOf("job.bin"), "-o", png},
+       "Informe um modelo (--model) para cada arquivo de entrada: 2 modelos, 1 arquivos."},
+      {{"render", "--model", "Epson TM-T20", PathOf("job.bin"), "-o", PathOf("no/such/dir.png")},
+       "Não é possível criar o arquivo \"" + PathOf("no/such/dir.png") + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(Tillvox(c.args), 1);
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_EQ(ReadFile(png), "old picture");
+  }
+}
+
+}  // namespace
+}  // namespace tillvox::preview::test
