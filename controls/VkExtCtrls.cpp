@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QShortcutEvent>
 #include <QStyle>
 #include <QUrl>
 #include <utility>
@@ -76,7 +75,7 @@ void TVkCustomPanel::MouseLeave() {
 }
 
 bool TVkCustomPanel::DialogChar(QChar key) {
-  if (isEnabled() && isVisible() && accelerator_.Matches(key)) {
+  if (accelerator_.Clicks(*this, key)) {
     Click();
     return true;
   }
@@ -86,10 +85,7 @@ bool TVkCustomPanel::DialogChar(QChar key) {
 
 bool TVkCustomPanel::event(QEvent* e) {
   if (e->type() == QEvent::Shortcut) {
-    bool handled = false;
-    RunGuarded(
-        [&] { handled = DialogChar(TAccelerator::PressedKey(*static_cast<QShortcutEvent*>(e))); });
-    return handled;
+    return TAccelerator::Dispatch(e, [this](QChar key) { return DialogChar(key); });
   }
   return QWidget::event(e);
 }
@@ -115,15 +111,14 @@ void TVkCustomPanel::leaveEvent(QEvent* e) {
 }
 
 void TVkCustomPanel::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) pressed_ = true;
   QWidget::mousePressEvent(e);
+  click_.Press(*e);
+  if (e->button() == Qt::LeftButton) e->accept();
 }
 
 void TVkCustomPanel::mouseReleaseEvent(QMouseEvent* e) {
   QWidget::mouseReleaseEvent(e);
-  if (e->button() != Qt::LeftButton || !pressed_) return;
-  pressed_ = false;
-  if (rect().contains(e->position().toPoint())) RunGuarded([&] { Click(); });
+  if (click_.Release(*this, *e)) RunGuarded([&] { Click(); });
 }
 
 void TVkCustomPanel::paintEvent(QPaintEvent* /*e*/) {

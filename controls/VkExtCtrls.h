@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "controls/VkAccelerator.h"
+#include "controls/VkControlInput.h"
 #include "controls/VkStdCtrls.h"
 #include "controls/VkTypes.h"
 
@@ -88,7 +88,7 @@ class TVkCustomPanel : public QWidget {
   TBevelCut bevelOuter_ = bvRaised;
   int bevelWidth_ = 1;
   int borderWidth_ = 0;
-  bool pressed_ = false;
+  TClickTracker click_;
   // Set while the panel changes its own palette or font, which are not the
   // parent's changes.
   bool ownChange_ = false;

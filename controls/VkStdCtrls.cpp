@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QValidator>
 #include <algorithm>
@@ -65,7 +64,7 @@ void TVkLabel::Click() {
 }
 
 bool TVkLabel::DialogChar(QChar key) {
-  if (isEnabled() && isVisible() && accelerator_.Matches(key)) {
+  if (accelerator_.Clicks(*this, key)) {
     Click();
     return true;
   }
@@ -80,10 +79,7 @@ bool TVkLabel::event(QEvent* e) {
   // Every shortcut a label receives is its accelerator (QLabel's own Alt+key
   // included), so all of them go through DialogChar.
   if (e->type() == QEvent::Shortcut) {
-    bool handled = false;
-    RunGuarded(
-        [&] { handled = DialogChar(TAccelerator::PressedKey(*static_cast<QShortcutEvent*>(e))); });
-    return handled;
+    return TAccelerator::Dispatch(e, [this](QChar key) { return DialogChar(key); });
   }
   return QLabel::event(e);
 }
@@ -98,18 +94,14 @@ void TVkLabel::changeEvent(QEvent* e) {
 
 void TVkLabel::mousePressEvent(QMouseEvent* e) {
   QLabel::mousePressEvent(e);
-  if (e->button() == Qt::LeftButton) {
-    pressed_ = true;
-    e->accept();
-  }
+  click_.Press(*e);
+  // Taken, so that the release comes here too.
+  if (e->button() == Qt::LeftButton) e->accept();
 }
 
 void TVkLabel::mouseReleaseEvent(QMouseEvent* e) {
   QLabel::mouseReleaseEvent(e);
-  if (e->button() != Qt::LeftButton || !pressed_) return;
-  pressed_ = false;
-  e->accept();
-  if (rect().contains(e->position().toPoint())) RunGuarded([&] { Click(); });
+  if (click_.Release(*this, *e)) RunGuarded([&] { Click(); });
 }
 
 // --------------------------------------------------------- TVkCustomComboBox

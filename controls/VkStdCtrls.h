@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "controls/VkAccelerator.h"
+#include "controls/VkControlInput.h"
 #include "controls/VkTypes.h"
 
 namespace tillvox {
@@ -67,7 +67,7 @@ class TVkLabel : public QLabel {
   TNotifyEvent OnFontChanged;
   TAccelerator accelerator_;
   bool autoSize_ = true;
-  bool pressed_ = false;
+  TClickTracker click_;
 };
 
 class TVkCustomComboBox : public QComboBox {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -76,6 +77,10 @@ TEST(IntDlg, LayoutWithAndWithoutCaption) {
       const int clientWidth = std::max(lw + 5 + 60 + 20, 2 * bw + 25);
       EXPECT_EQ(window->size(), QSize(clientWidth, 10 + eh + 10 + bh + 10));
       EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+      const QRect area = window->screen()->availableGeometry();
+      EXPECT_EQ(window->pos(), QPoint(area.x() + (area.width() - window->width()) / 2,
+                                      area.y() + (area.height() - window->height()) / 2))
+          << "centred on the work area";
       EXPECT_EQ(p.label->y(), 10 + (eh - p.label->height()) / 2);
       EXPECT_EQ(p.edit->geometry().right() + 1, clientWidth - 10);
       EXPECT_EQ(p.ok->y(), 10 + eh + 10);

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -39,6 +40,10 @@ TEST(MemoDlg, LayoutForBothButtonSets) {
       EXPECT_EQ(window->windowTitle(), QStringLiteral("Texto longo"));
       EXPECT_EQ(window->size(), QSize(600, 300));
       EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+      const QRect area = window->screen()->availableGeometry();
+      EXPECT_EQ(window->pos(),
+                QPoint(area.x() + (area.width() - 600) / 2, area.y() + (area.height() - 300) / 2))
+          << "centred on the work area";
       auto* ok = window->findChild<QPushButton*>(QStringLiteral("OKButton"));
       auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton"));
       ASSERT_TRUE(ok);

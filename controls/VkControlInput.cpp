@@ -1,8 +1,11 @@
-#include "controls/VkAccelerator.h"
+#include "controls/VkControlInput.h"
 
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QWidget>
+
+#include "controls/VkErrorBox.h"
 
 namespace tillvox {
 
@@ -25,10 +28,27 @@ bool TAccelerator::Matches(QChar pressed) const {
   return !key_.isNull() && pressed.toUpper() == key_;
 }
 
-QChar TAccelerator::PressedKey(const QShortcutEvent& event) {
-  const QKeySequence& sequence = event.key();
-  if (sequence.isEmpty()) return QChar();
-  return QChar(static_cast<char16_t>(sequence[0].key()));
+bool TAccelerator::Clicks(const QWidget& widget, QChar pressed) const {
+  return widget.isEnabled() && widget.isVisible() && Matches(pressed);
+}
+
+bool TAccelerator::Dispatch(QEvent* e, const std::function<bool(QChar key)>& dialogChar) {
+  if (e->type() != QEvent::Shortcut) return false;
+  const QKeySequence& sequence = static_cast<QShortcutEvent*>(e)->key();
+  const QChar key = sequence.isEmpty() ? QChar() : QChar(static_cast<char16_t>(sequence[0].key()));
+  bool handled = false;
+  RunGuarded([&] { handled = dialogChar(key); });
+  return handled;
+}
+
+void TClickTracker::Press(const QMouseEvent& e) {
+  if (e.button() == Qt::LeftButton) pressed_ = true;
+}
+
+bool TClickTracker::Release(const QWidget& widget, const QMouseEvent& e) {
+  if (e.button() != Qt::LeftButton || !pressed_) return false;
+  pressed_ = false;
+  return widget.rect().contains(e.position().toPoint());
 }
 
 }  // namespace tillvox
