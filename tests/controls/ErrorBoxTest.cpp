@@ -2,6 +2,7 @@
 // reach the unhandled-error box instead of unwinding through Qt.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -72,6 +73,27 @@ TEST(ErrorBox, BrokenTranslationOfTheAdviceStillShowsTheFailure) {
   });
   ShowUnhandledErrorBox(nullptr, QStringLiteral("falha"));
   ResetResourceStrings();
+}
+
+TEST(ErrorBox, AbortEndsEveryRunningEventLoop) {
+  QEventLoop outer;
+  int inner = -1;
+  QTimer::singleShot(0, &outer, [&] {
+    QEventLoop nested;
+    QTimer::singleShot(0, &nested, [] {
+      ModalDriver driver;
+      driver.On<QMessageBox>(
+          [](QMessageBox* box) { ButtonOf(box, QStringLiteral("Abort"))->click(); });
+      HandleException(std::make_exception_ptr(std::runtime_error("falha grave")));
+    });
+    inner = nested.exec();
+  });
+  EXPECT_EQ(outer.exec(), 1);
+  EXPECT_EQ(inner, 1);
+  // Leaving the application's loop clears the request, so the tests after
+  // this one can run event loops again.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
 }
 
 TEST(ErrorBox, FailureInsideAnEventHandlerReachesTheUnhandledBox) {
