@@ -72,7 +72,7 @@ TEST_F(PreviewCli, ErrorsInPortugueseKeepTheOldPicture) {
       {{"render", "--model", "Epson TM-T20", PathOf("missing.bin"), "-o", png},
        "Não é possível abrir o arquivo \"" + PathOf("missing.bin") + "\""},
       {{"render", "--model", "Impressora X", PathOf("job.bin"), "-o", png},
-       "Impressora não registrada:\rImpressora X"},
+       "Impressora não registrada:\nImpressora X"},
       {{"render", "--model", "Epson TM-T20", "--model", "Elgin i9", PathOf("job.bin"), "-o", png},
        "Informe um modelo (--model) para cada arquivo de entrada: 2 modelos, 1 arquivos."},
       {{"render", "--model", "Epson TM-T20", PathOf("job.bin"), "-o", PathOf("no/such/dir.png")},
