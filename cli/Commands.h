@@ -54,11 +54,14 @@ struct RunOptions {
   SerialOptionTexts serial;
   int repeat = 1;
   std::string script;  // a path, or "-" for standard input
+  // A PNG of the receipt the job sent, drawn after the device is closed.
+  std::optional<std::string> preview;
 };
 Command AddRunCommand(CLI::App& app);
 // Exit codes: 0 done; 2 nothing was opened (script syntax, unreadable
 // script, unknown model, bad serial value); 1 the device could not be opened,
-// an operation failed (the device is closed all the same) or closing failed.
+// an operation failed (the device is closed all the same), closing failed or
+// the preview could not be written.
 int RunJob(const RunOptions& options, std::istream& in, std::ostream& err);
 
 }  // namespace tillvox::cli

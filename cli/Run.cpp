@@ -12,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/ResourceString.h"
 #include "platform/Text.h"
+#include "preview/Preview.h"
 
 namespace tillvox::cli {
 
@@ -52,6 +53,10 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     return 2;
   }
 
+  // With --preview: every byte that reached the device, for the picture.
+  std::string sent;
+  if (options.preview) printer.OnWrite = [&sent](const std::string& bytes) { sent += bytes; };
+
   try {
     printer.Open();
   } catch (const std::exception& e) {
@@ -70,6 +75,15 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
     code = 1;
+  }
+  // After a failure the picture still shows what reached the printer.
+  if (options.preview && (code == 0 || !sent.empty())) {
+    try {
+      preview::WritePreviewPng(printer.GetDriverName(), sent, *options.preview);
+    } catch (const std::exception& e) {
+      err << ForTerminal(e.what()) << '\n';
+      code = 1;
+    }
   }
   return code;
 }
@@ -91,6 +105,9 @@ Command AddRunCommand(CLI::App& app) {
   AddSerialOptions(*sub, options->serial);
   sub->add_option("--repeat", options->repeat, "Quantas vezes executar o roteiro (padrão 1)")
       ->check(CLI::NonNegativeNumber);
+  sub->add_option_function<std::string>(
+      "--preview", [options](const std::string& v) { options->preview = v; },
+      "Desenha também em PNG o recibo que o roteiro enviou (tillvox render)");
   sub->add_option("SCRIPT", options->script, "Roteiro: caminho do arquivo, ou - para a entrada")
       ->required();
   return {sub, [options] { return RunJob(*options, std::cin, std::cerr); }};

@@ -43,6 +43,34 @@ TEST_F(PreviewCli, DemoPreviewShowsWhatTheJobSent) {
   EXPECT_EQ(ReadFile(again), ReadFile(png));
 }
 
+// tillvox run --preview draws what the script sent, also when an operation
+// fails halfway: the picture is then what reached the printer before it.
+TEST_F(PreviewCli, RunPreviewShowsWhatTheScriptSent) {
+  WriteFile(PathOf("ok.job"),
+            "Initialize\nPrintCode128 \"0123456789\" csC false\nPrintQRCode \"Korvadyne\"\n"
+            "CutPaper\n");
+  const std::string png = PathOf("run.png");
+  ASSERT_EQ(Tillvox({"run", "--model", "Epson TM-T20", "--device", PathOf("run.bin"), "--preview",
+                     png, PathOf("ok.job")}),
+            0)
+      << err_;
+  EXPECT_EQ(Decode(png, "cli_run"), (std::vector<std::string>{"0123456789", "Korvadyne"}));
+  const std::string again = PathOf("again.png");
+  ASSERT_EQ(Tillvox({"render", "--model", "Epson TM-T20", PathOf("run.bin"), "-o", again}), 0)
+      << err_;
+  EXPECT_EQ(ReadFile(again), ReadFile(png));
+
+  // The second operation cannot be sent (Code 128 data over 255 bytes).
+  WriteFile(PathOf("bad.job"), "PrintQRCode \"Korvadyne\"\nPrintCode128 \"" +
+                                   std::string(300, '7') + "\" csB false\n");
+  const std::string half = PathOf("half.png");
+  EXPECT_EQ(Tillvox({"run", "--model", "Epson TM-T20", "--device", PathOf("half.bin"), "--preview",
+                     half, PathOf("bad.job")}),
+            1);
+  EXPECT_NE(err_.find("line 2: "), std::string::npos) << err_;
+  EXPECT_EQ(Decode(half, "cli_run_half"), std::vector<std::string>{"Korvadyne"});
+}
+
 TEST_F(PreviewCli, RenderSideBySide) {
   for (const char* model : {"Epson TM-T20", "Xprinter XP-58"}) {
     ASSERT_EQ(Tillvox({"demo", "barcode", "--model", model, "--device", PathOf(model)}), 0) << err_;
