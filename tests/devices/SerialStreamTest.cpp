@@ -25,6 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 using namespace serialport;
+using test::AllByteValues;
+using test::ErrorOf;
 using test::Hex;
 using test::ReadBytes;
 using test::SocatPair;
@@ -32,22 +34,6 @@ using test::TempDir;
 
 // The kernel's "other rate" speed code (termios2), which <termios.h> lacks.
 constexpr uint32_t kBother = 0010000;
-
-std::string AllByteValues() {
-  std::string bytes;
-  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
-  return bytes;
-}
-
-template <class E, class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // ------------------------------------------------- write time-outs, table
 

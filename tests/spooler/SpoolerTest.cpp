@@ -14,24 +14,10 @@ namespace tillvox {
 namespace {
 
 using namespace std::chrono_literals;
+using test::AllByteValues;
+using test::ErrorOf;
 using test::Hex;
 using test::PrivateCups;
-
-template <class E, class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-std::string AllByteValues() {
-  std::string bytes;
-  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
-  return bytes;
-}
 
 // One scheduler per suite with two raw queues, Bobina and Cozinha.
 class Spooler : public testing::Test {

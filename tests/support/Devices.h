@@ -89,6 +89,24 @@ inline void StopProcess(pid_t pid) {
   ::waitpid(pid, nullptr, 0);
 }
 
+// The message of the error of kind E that f raises; "(no error)" if none.
+template <class E, class F>
+std::string ErrorOf(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// The 256 byte values in order.
+inline std::string AllByteValues() {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  return bytes;
+}
+
 // Runs a shell command; returns its exit status and, if asked, its output.
 inline int Shell(const std::string& command, std::string* output = nullptr) {
   FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
@@ -104,11 +122,12 @@ inline int Shell(const std::string& command, std::string* output = nullptr) {
 
 // Waits until the predicate holds; false after the time-out.
 template <class F>
-bool WaitFor(F predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool WaitFor(F predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+             std::chrono::milliseconds step = std::chrono::milliseconds(10)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!predicate()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(step);
   }
   return true;
 }

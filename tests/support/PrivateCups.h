@@ -48,9 +48,10 @@ class PrivateCups {
 
   // The bytes and title of job id, once the backend has written them.
   bool WaitForJob(int id, std::string& bytes, std::string& title,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                  std::chrono::milliseconds step = std::chrono::milliseconds(10)) const {
     const std::string base = Out() + "/job-" + std::to_string(id);
-    if (!WaitFor([&] { return ::access((base + ".bin").c_str(), F_OK) == 0; }, timeout)) {
+    if (!WaitFor([&] { return ::access((base + ".bin").c_str(), F_OK) == 0; }, timeout, step)) {
       return false;
     }
     bytes = ReadFile(base + ".bin");
