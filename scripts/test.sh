@@ -13,6 +13,10 @@ echo "== build and test"
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
 scripts/preview-picture.sh build
+# The README shows the window as the screenshot test took it under Xvfb.
+if [ -f build/screenshots/TillvoxDemo.png ]; then
+  cp build/screenshots/TillvoxDemo.png docs/TillvoxDemo.png
+fi
 
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DTILLVOX_SANITIZE=ON -DTILLVOX_BUILD_BENCH=OFF
