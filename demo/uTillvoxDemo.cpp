@@ -40,13 +40,6 @@ QString SettingsFileName(const QString& executable) {
   return info.path() + '/' + base + ".ini";
 }
 
-std::vector<std::string> DemoDeviceNames() {
-  std::vector<std::string> names{utillvoxdemo::SPrintToFileDevice.Value()};
-  for (int i = 1; i <= 9; ++i) names.push_back("COM" + std::to_string(i));
-  // PRINTERS-PENDING
-  return names;
-}
-
 TForm1::TForm1(const QString& settingsFile, QWidget* parent) : QWidget(parent) {
   setObjectName("Form1");
   CreateControls();

@@ -28,10 +28,6 @@ inline constexpr char kDesignCaption[] = "Korvadyne Zuzovuzodud :: TillvoxDemo";
 // by ".ini" (appended when the name has none).
 QString SettingsFileName(const QString& executable);
 
-// The device list: the print-to-file entry, COM1 to COM9, then the installed
-// printers in the order the system gives them.
-std::vector<std::string> DemoDeviceNames();
-
 class TForm1 : public QWidget, public TDemoHost {
   Q_OBJECT
 

@@ -347,6 +347,13 @@ void CheckAnswer(int32_t value, int32_t min, int32_t max) {
   }
 }
 
+std::vector<std::string> DemoDeviceNames() {
+  std::vector<std::string> names{SPrintToFileDevice.Value()};
+  for (int i = 1; i <= 9; ++i) names.push_back("COM" + std::to_string(i));
+  // PRINTERS-PENDING
+  return names;
+}
+
 std::string TDemoHost::Now() const { return LocalDateTimeText(); }
 
 std::unique_ptr<TTillvox> CreatePrinter(const TDemoHost& host) {

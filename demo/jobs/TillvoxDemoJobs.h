@@ -105,6 +105,11 @@ class TDemoHost {
   virtual void PrinterCreated(TTillvox& /*printer*/) const {}
 };
 
+// The device list of the window: the print-to-file entry "<Arquivo>", COM1
+// to COM9 whether or not they exist, then the installed printers in the
+// order the system gives them.
+std::vector<std::string> DemoDeviceNames();
+
 // A new facade set up from the host's selections; released again when a step
 // fails.
 std::unique_ptr<TTillvox> CreatePrinter(const TDemoHost& host);

@@ -35,6 +35,10 @@ for _ in $(seq 1 100); do
 done
 
 cp "$program" "$work/TillvoxDemo"
+# Under AddressSanitizer: libxkbcommon-x11 strndup()s names that are not
+# NUL-terminated, which strict string checks report although strndup reads
+# at most n bytes.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
 mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$work/TillvoxDemo" >"$work/app.log" 2>&1 &
 app_pid=$!
