@@ -2,16 +2,13 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "platform/Printers.h"
+#include "demo/jobs/TillvoxDemoJobs.h"
 
 namespace tillvox::cli {
 
 int ListDevices(std::ostream& out) {
-  // The demonstration program's list: its print-to-file entry, nine fixed
-  // ports whether or not they exist, then the installed printers.
-  out << "<Arquivo>\n";
-  for (int i = 1; i <= 9; ++i) out << "COM" << i << '\n';
-  for (const std::string& name : Printer().Printers()) out << name << '\n';
+  // The demonstration program's own list.
+  for (const std::string& name : demo::DemoDeviceNames()) out << name << '\n';
   return 0;
 }
 

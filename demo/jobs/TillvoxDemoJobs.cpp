@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/Format.h"
+#include "platform/Printers.h"
 
 namespace tillvox::demo {
 
@@ -350,7 +351,7 @@ void CheckAnswer(int32_t value, int32_t min, int32_t max) {
 std::vector<std::string> DemoDeviceNames() {
   std::vector<std::string> names{SPrintToFileDevice.Value()};
   for (int i = 1; i <= 9; ++i) names.push_back("COM" + std::to_string(i));
-  // PRINTERS-PENDING
+  for (const std::string& printer : Printer().Printers()) names.push_back(printer);
   return names;
 }
 

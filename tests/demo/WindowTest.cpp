@@ -24,6 +24,8 @@
 #include "demo/uTillvoxDemo.h"
 #include "devices/VkSerialComm.h"
 #include "localization/VkTranslation.h"
+#include "platform/Printers.h"
+#include "support/PrivateCups.h"
 
 namespace tillvox::demo {
 namespace {
@@ -340,6 +342,27 @@ TEST_F(WindowTest, UnreadableSettingsFileIsReportedAndNeverOverwritten) {
   EXPECT_EQ(form.cbxDeviceName->currentText(), "<Arquivo>");
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(std::filesystem::is_directory(ini_));
+}
+
+TEST_F(WindowTest, InstalledPrinterIsOfferedRestoredAndPrintedTo) {
+  test::PrivateCups cups;
+  cups.AddRawQueue("Caixa");
+  Printer().Refresh();
+  WriteIni("[Form1]\r\ncbxDeviceName=Caixa\r\ncbxDriverName=ESC/POS 48 colunas\r\n");
+  {
+    TForm1 form(QString::fromStdString(ini_));
+    form.show();
+    ASSERT_EQ(form.cbxDeviceName->count(), 11);
+    EXPECT_EQ(form.cbxDeviceName->itemText(10), "Caixa");
+    EXPECT_EQ(form.cbxDeviceName->currentText(), "Caixa");  // filled before restoring
+    QTest::mouseClick(form.btnDrawer, Qt::LeftButton);
+    std::string bytes, title;
+    ASSERT_TRUE(cups.WaitForJob(Printer().JobId(), bytes, title));
+    EXPECT_EQ(bytes, std::string("\x1b\x70\x00\x64\x64", 5));
+    EXPECT_EQ(title, "Impressão em bobina");
+  }
+  cups.Stop();
+  Printer().Refresh();
 }
 
 TEST(SettingsFileName, BesideTheExecutableWithIni) {
