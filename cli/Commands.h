@@ -24,6 +24,12 @@ struct Command {
 // become LF, and trailing line ends go.
 std::string ForTerminal(const std::string& message);
 
+// --preview of run and demo: draws the bytes a job sent into a PNG. After a
+// failed job the picture still shows what reached the printer, when anything
+// did.
+void WriteSentPreview(const std::string& model, const std::string& sent, const std::string& path,
+                      bool jobFailed);
+
 // tillvox models: one line per registered model: name, then tab-separated
 // columns for the normal, condensed and expanded widths and the Code 128
 // maxima of subsets A, B and C.

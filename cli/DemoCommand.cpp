@@ -11,7 +11,6 @@
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "devices/VkSerialComm.h"
 #include "platform/Text.h"
-#include "preview/Preview.h"
 
 namespace tillvox::cli {
 
@@ -101,13 +100,10 @@ Command AddDemoCommand(CLI::App& app) {
             try {
               demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
             } catch (...) {
-              // What reached the printer before the failure is still shown.
-              if (host.Sent && !host.Sent->empty()) {
-                preview::WritePreviewPng(host.Model, *host.Sent, options->preview);
-              }
+              if (host.Sent) WriteSentPreview(host.Model, *host.Sent, options->preview, true);
               throw;
             }
-            if (host.Sent) preview::WritePreviewPng(host.Model, *host.Sent, options->preview);
+            if (host.Sent) WriteSentPreview(host.Model, *host.Sent, options->preview, false);
             return 0;
           }};
 }

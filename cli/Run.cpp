@@ -12,7 +12,6 @@
 #include "platform/Format.h"
 #include "platform/ResourceString.h"
 #include "platform/Text.h"
-#include "preview/Preview.h"
 
 namespace tillvox::cli {
 
@@ -76,10 +75,9 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     err << ForTerminal(e.what()) << '\n';
     code = 1;
   }
-  // After a failure the picture still shows what reached the printer.
-  if (options.preview && (code == 0 || !sent.empty())) {
+  if (options.preview) {
     try {
-      preview::WritePreviewPng(printer.GetDriverName(), sent, *options.preview);
+      WriteSentPreview(printer.GetDriverName(), sent, *options.preview, code != 0);
     } catch (const std::exception& e) {
       err << ForTerminal(e.what()) << '\n';
       code = 1;
