@@ -9,7 +9,15 @@ pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
       libcups2-dev cups-daemon cups-client
       qt6-base-dev qt6-translations-l10n
       libqrencode-dev libzint-dev zbar-tools libcairo2-dev
-      socat xvfb xauth x11-utils imagemagick fonts-dejavu-core)
+      socat xvfb xauth x11-utils imagemagick fonts-dejavu-core
+      # fonts a user's desktop has, so the suite runs against their metrics
+      fonts-noto-mono fonts-urw-base35 fonts-liberation fonts-droid-fallback
+      # packaging and documentation checks
+      lintian doxygen man-db groff-base bash-completion
+      # picture decoding for logos
+      libstb-dev
+      # the Windows cross build and its tests under Wine
+      g++-mingw-w64-x86-64-posix wine wine64 googletest)
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 missing=()
