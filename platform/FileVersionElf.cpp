@@ -5,8 +5,11 @@
 #include <elf.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -109,10 +112,9 @@ TFileVersion GetFileVersion(const std::string& fileName) {
 }
 
 std::string FormatVersion(TFileVersion version, bool withBuild) {
-  std::string text = std::to_string(version.High >> 16) + "." +
-                     std::to_string(version.High & 0xFFFF) + "." +
-                     std::to_string(version.Low >> 16);
-  if (withBuild) text += "." + std::to_string(version.Low & 0xFFFF);
+  std::string text =
+      fmt::format("{}.{}.{}", version.High >> 16, version.High & 0xFFFF, version.Low >> 16);
+  if (withBuild) fmt::format_to(std::back_inserter(text), ".{}", version.Low & 0xFFFF);
   return text;
 }
 

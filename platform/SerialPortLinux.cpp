@@ -37,6 +37,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -220,7 +222,7 @@ std::string SystemPortPath(const std::string& name) {
     int32_t n = 0;
     const std::string digits = name.substr(3);
     const bool allDigits = digits.find_first_not_of("0123456789") == std::string::npos;
-    if (allDigits && TryStrToInt(digits, n) && n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
+    if (allDigits && TryStrToInt(digits, n) && n >= 1) return fmt::format("/dev/ttyS{}", n - 1);
   }
   return name;
 }
@@ -238,8 +240,9 @@ namespace {
 // A name whose folder is /dev (or below) is a device and is never created.
 bool IsDevicePath(const std::string& path) {
   const size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  if (folder.empty()) folder = "/";
+  std::string folder = slash == std::string::npos ? std::string(".")
+                       : slash == 0               ? std::string("/")
+                                                  : path.substr(0, slash);
   char resolved[PATH_MAX];
   if (::realpath(folder.c_str(), resolved) != nullptr) folder = resolved;
   return folder == "/dev" || folder.rfind("/dev/", 0) == 0;

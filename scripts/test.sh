@@ -10,7 +10,7 @@ scripts/check-format.sh
 jobs=$(nproc)
 
 echo "== build and test"
-scripts/build.sh build
+scripts/build.sh build -DTILLVOX_WARNINGS_AS_ERRORS=ON
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
 scripts/preview-picture.sh build
 # The README shows the window as the screenshot test took it under Xvfb.
@@ -19,7 +19,7 @@ if [ -f build/screenshots/TillvoxDemo.png ]; then
 fi
 
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
-scripts/build.sh build-asan -DTILLVOX_SANITIZE=ON -DTILLVOX_BUILD_BENCH=OFF
+scripts/build.sh build-asan -DTILLVOX_WARNINGS_AS_ERRORS=ON -DTILLVOX_SANITIZE=ON -DTILLVOX_BUILD_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -27,6 +27,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== fuzz the parsers for at most 60 seconds (clang, libFuzzer)"
 scripts/build.sh build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTILLVOX_FUZZ=ON -DTILLVOX_WITH_QT=OFF -DTILLVOX_BUILD_TESTS=OFF -DTILLVOX_BUILD_BENCH=OFF
+  -DTILLVOX_WARNINGS_AS_ERRORS=ON -DTILLVOX_FUZZ=ON -DTILLVOX_WITH_QT=OFF -DTILLVOX_BUILD_TESTS=OFF -DTILLVOX_BUILD_BENCH=OFF
 scripts/fuzz.sh build-fuzz 55
 echo "== all tests passed"
