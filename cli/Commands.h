@@ -45,8 +45,9 @@ Command AddDemoCommand(CLI::App& app);
 // side when there are several.
 Command AddRenderCommand(CLI::App& app);
 
-// tillvox devices: the output devices the demonstration program offers, one
-// per line: "<Arquivo>", COM1 to COM9, then the installed printers.
+// tillvox devices [--server HOST[:PORT]]: the output devices the
+// demonstration program offers, one per line: "<Arquivo>", COM1 to COM9,
+// then the installed printers.
 Command AddDevicesCommand(CLI::App& app);
 int ListDevices(std::ostream& out);
 
@@ -62,6 +63,8 @@ struct RunOptions {
   std::string script;  // a path, or "-" for standard input
   // A PNG of the receipt the job sent, drawn after the device is closed.
   std::optional<std::string> preview;
+  // A central print server instead of the system's (cli/ServerOption.h).
+  std::optional<std::string> server;
 };
 Command AddRunCommand(CLI::App& app);
 // Exit codes: 0 done; 2 nothing was opened (script syntax, unreadable
@@ -69,5 +72,19 @@ Command AddRunCommand(CLI::App& app);
 // an operation failed (the device is closed all the same), closing failed or
 // the preview could not be written.
 int RunJob(const RunOptions& options, std::istream& in, std::ostream& err);
+
+// tillvox status --model NAME --device NAME [serial options] [--timeout MS]:
+// the printer's status, one line per field in Portuguese.
+struct StatusOptions {
+  std::string model;
+  std::string device;
+  SerialOptionTexts serial;
+  uint32_t timeoutMs = 1000;
+};
+Command AddStatusCommand(CLI::App& app);
+// Exit codes: 0 the printer is ready; 3 it is not (or did not answer); 1
+// the device could not be opened or cannot tell its status, or the answer
+// was not one; 2 nothing was opened (unknown model, bad serial value).
+int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tillvox::cli

@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SerialOptions.h"
+#include "cli/ServerOption.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "devices/VkSerialComm.h"
 #include "platform/Text.h"
@@ -63,6 +64,7 @@ struct DemoOptions {
   SerialOptionTexts serial;
   std::vector<std::string> lines;
   std::string value, text, dateTime, preview;
+  std::optional<std::string> server;
 };
 
 }  // namespace
@@ -78,6 +80,7 @@ Command AddDemoCommand(CLI::App& app) {
   sub->add_option("--model", options->host.Model, "Modelo de impressora")->capture_default_str();
   sub->add_option("--device", options->host.Device, "Dispositivo de saída")->required();
   AddSerialOptions(*sub, options->serial);
+  AddServerOption(*sub, options->server);
   CLI::Option* value = sub->add_option("--value", options->value,
                                        "Resposta dos diálogos de número (code128, qrcode)");
   CLI::Option* text = sub->add_option("--text", options->text,
@@ -91,6 +94,7 @@ Command AddDemoCommand(CLI::App& app) {
                       "Desenha também em PNG o recibo que o trabalho enviou (tillvox render)");
   return {sub, [options, value, text, lines, dateTime, preview] {
             TCommandLineHost& host = options->host;
+            UseServer(options->server);
             host.Serial = ParseSerialOptions(options->serial);
             if (*value) host.Value = options->value;
             if (*text) host.Text = options->text;

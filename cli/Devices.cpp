@@ -1,7 +1,10 @@
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ServerOption.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 
 namespace tillvox::cli {
@@ -16,7 +19,12 @@ Command AddDevicesCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "devices",
       "Lista os dispositivos de saída: <Arquivo>, COM1 a COM9 e as impressoras instaladas");
-  return {sub, [] { return ListDevices(std::cout); }};
+  auto server = std::make_shared<std::optional<std::string>>();
+  AddServerOption(*sub, *server);
+  return {sub, [server] {
+            UseServer(*server);
+            return ListDevices(std::cout);
+          }};
 }
 
 }  // namespace tillvox::cli

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/JobScript.h"
 #include "cli/SerialOptions.h"
+#include "cli/ServerOption.h"
 #include "core/Tillvox.h"
 #include "platform/Format.h"
 #include "platform/ResourceString.h"
@@ -27,26 +28,12 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     } else {
       script = TJobScript::Load(options.script);
     }
+    UseServer(options.server);
     if (options.model) printer.SetDriverName(*options.model);
     printer.DeviceName = options.device;
     if (options.title) printer.Title = *options.title;
     // An option not given keeps the facade's default.
-    const std::array<uint8_t, 12> ordinals = ParseSerialOptions(options.serial);
-    uint8_t* fields[] = {&printer.SerialParams.Speed,
-                         &printer.SerialParams.Parity,
-                         &printer.SerialParams.DataBits,
-                         &printer.SerialParams.StopBits,
-                         &printer.SerialParams.TxContinueOnXOff,
-                         &printer.SerialParams.OutXOnXOff,
-                         &printer.SerialParams.InXOnXOff,
-                         &printer.SerialParams.CTSHandshaking,
-                         &printer.SerialParams.DSRHandshaking,
-                         &printer.SerialParams.DSRSensitivity,
-                         &printer.SerialParams.DTRControl,
-                         &printer.SerialParams.RTSControl};
-    for (size_t i = 0; i < ordinals.size(); ++i) {
-      if (!options.serial.values[i].empty()) *fields[i] = ordinals[i];
-    }
+    ApplySerialOptions(options.serial, printer.SerialParams);
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
     return 2;
@@ -101,6 +88,7 @@ Command AddRunCommand(CLI::App& app) {
       "--title", [options](const std::string& v) { options->title = v; },
       "Título do trabalho no spooler");
   AddSerialOptions(*sub, options->serial);
+  AddServerOption(*sub, options->server);
   sub->add_option("--repeat", options->repeat, "Quantas vezes executar o roteiro (padrão 1)")
       ->check(CLI::NonNegativeNumber);
   sub->add_option_function<std::string>(

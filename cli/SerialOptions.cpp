@@ -107,4 +107,15 @@ std::array<uint8_t, 12> ParseSerialOptions(const SerialOptionTexts& texts) {
   return ordinals;
 }
 
+void ApplySerialOptions(const SerialOptionTexts& texts, TVkSerialCommParams& params) {
+  const std::array<uint8_t, 12> ordinals = ParseSerialOptions(texts);
+  uint8_t* fields[] = {&params.Speed,          &params.Parity,           &params.DataBits,
+                       &params.StopBits,       &params.TxContinueOnXOff, &params.OutXOnXOff,
+                       &params.InXOnXOff,      &params.CTSHandshaking,   &params.DSRHandshaking,
+                       &params.DSRSensitivity, &params.DTRControl,       &params.RTSControl};
+  for (size_t i = 0; i < ordinals.size(); ++i) {
+    if (!texts.values[i].empty()) *fields[i] = ordinals[i];
+  }
+}
+
 }  // namespace tillvox::cli

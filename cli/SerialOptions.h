@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace tillvox {
+class TVkSerialCommParams;
+}
+
 namespace tillvox::cli {
 
 // The option texts as typed, in the order of the serial parameter fields.
@@ -22,5 +26,9 @@ void AddSerialOptions(CLI::App& sub, SerialOptionTexts& texts);
 // its enumeration name (pbOdd); an option not given is 0 ("Padrão"). Raises
 // a Portuguese error naming the option on anything else.
 std::array<uint8_t, 12> ParseSerialOptions(const SerialOptionTexts& texts);
+
+// Parses the typed values and sets the parameters of the options that were
+// given; the others keep their values (the facade's defaults).
+void ApplySerialOptions(const SerialOptionTexts& texts, TVkSerialCommParams& params);
 
 }  // namespace tillvox::cli

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   commands.push_back(tillvox::cli::AddRenderCommand(app));
   commands.push_back(tillvox::cli::AddDevicesCommand(app));
   commands.push_back(tillvox::cli::AddRunCommand(app));
+  commands.push_back(tillvox::cli::AddStatusCommand(app));
 
   CLI11_PARSE(app, argc, argv);
 

@@ -16,6 +16,12 @@ TResourceString SPrinterNotOpen("tillvox.sprinternotopen",
                                 "A impressora não está aberta: chame Open antes de imprimir.");
 TResourceString SShortWrite("tillvox.sshortwrite",
                             "Falha ao enviar para \"%s\": %d de %d bytes foram aceitos.");
+TResourceString SNoStatusDevice("tillvox.snostatusdevice",
+                                "Este dispositivo não informa o estado da impressora: \"%s\".");
+TResourceString SNoStatusModel("tillvox.snostatusmodel",
+                               "O modelo \"%s\" não informa o estado da impressora.");
+TResourceString SInvalidStatus("tillvox.sinvalidstatus",
+                               "Resposta inválida de \"%s\" ao pedido de estado: %s");
 }  // namespace tillvoxstr
 
 using namespace tillvoxstr;
@@ -112,6 +118,39 @@ void TTillvoxGeneric::LineFeed(uint8_t count) {
 
 void TTillvoxGeneric::CutPaper() {}
 void TTillvoxGeneric::OpenDrawer() {}
+
+TPrinterStatus TTillvoxGeneric::ReadStatus() {
+  CheckCanAnswer();
+  throw Exception(FormatMessage(SNoStatusModel.Value(), Owner.GetDriverName()));
+}
+
+void TTillvoxGeneric::CheckCanAnswer() const {
+  if (!Stream) throw Exception(SPrinterNotOpen.Value());
+  if (!Stream->CanAnswer()) {
+    throw Exception(FormatMessage(SNoStatusDevice.Value(), Stream->DeviceName()));
+  }
+}
+
+std::string TTillvoxGeneric::Ask(const std::string& request, size_t length) {
+  CheckCanAnswer();
+  // Whatever arrived unasked (an earlier late answer) would pass for this
+  // one; a device that keeps talking is not drained for ever.
+  char stale[256];
+  for (int i = 0; i < 256 && Stream->ReadWithin(stale, sizeof stale, 0) > 0; ++i) {
+  }
+  const auto size = static_cast<int64_t>(request.size());
+  const int64_t written = Stream->Write(request.data(), size);
+  if (written < size) {
+    throw EStreamError(FormatMessage(SShortWrite.Value(), Stream->DeviceName(),
+                                     static_cast<long long>(written < 0 ? 0 : written),
+                                     static_cast<long long>(size)));
+  }
+  std::string answer(length, '\0');
+  const int64_t got =
+      Stream->ReadWithin(answer.data(), static_cast<int64_t>(length), Owner.StatusTimeoutMs);
+  if (got < static_cast<int64_t>(length)) return {};
+  return answer;
+}
 
 void TTillvoxGeneric::WriteBytes(const std::string& bytes) {
   if (!Stream) throw Exception(SPrinterNotOpen.Value());
@@ -238,6 +277,7 @@ void TTillvox::LineFeed(uint8_t count) { driver_->LineFeed(count); }
 void TTillvox::CutPaper() { driver_->CutPaper(); }
 void TTillvox::OpenDrawer() { driver_->OpenDrawer(); }
 void TTillvox::SendText(const std::string& text) { driver_->WriteBytes(text); }
+TPrinterStatus TTillvox::ReadStatus() { return driver_->ReadStatus(); }
 
 bool TTillvox::SendBytes(const std::string& codes) {
   const std::string bytes = ParseByteCodes(codes);

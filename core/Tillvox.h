@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TillvoxStatus.h"
 #include "devices/VkSerialComm.h"
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"
@@ -92,6 +93,9 @@ extern TResourceString SPrinterNotReg;
 extern TResourceString SInvalidBarcode;
 extern TResourceString SPrinterNotOpen;
 extern TResourceString SShortWrite;
+extern TResourceString SNoStatusDevice;
+extern TResourceString SNoStatusModel;
+extern TResourceString SInvalidStatus;
 }  // namespace tillvoxstr
 
 // Base of every printer model: a plain-text printer that understands nothing
@@ -125,6 +129,9 @@ class TTillvoxGeneric {
   virtual void LineFeed(uint8_t count);
   virtual void CutPaper();
   virtual void OpenDrawer();
+  // Asks the printer for its status. The base model has no way to ask and
+  // raises, as does a device that cannot answer (a file, a spooler queue).
+  virtual TPrinterStatus ReadStatus();
 
   // Opens the driver on a stream the caller supplies (tests, benchmarks, or
   // an application with an output of its own). An open output is closed
@@ -144,6 +151,14 @@ class TTillvoxGeneric {
   static std::string Word16LE(uint16_t value);
 
  protected:
+  // Raises unless the output is open on a device that answers.
+  void CheckCanAnswer() const;
+  // Sends a real-time request (not part of the receipt, so not reported to
+  // OnWrite) after discarding stale input, and returns the answer of
+  // exactly length bytes; empty when it did not come within the owner's
+  // StatusTimeoutMs.
+  std::string Ask(const std::string& request, size_t length);
+
   TTillvox& Owner;
   int32_t SavedPrinterIndex = 0;
   std::unique_ptr<TStream> Stream;
@@ -205,6 +220,10 @@ class TTillvox {
   // Parses comma-separated byte codes and sends them in one write; false when
   // there was nothing to send.
   bool SendBytes(const std::string& codes);
+  // The printer's status, read from the open device (a serial port or a
+  // network printer). A printer that does not answer gives a record with
+  // Answered false; a garbled answer raises "resposta inválida".
+  TPrinterStatus ReadStatus();
 
  private:
   std::unique_ptr<TTillvoxGeneric> driver_;
@@ -214,6 +233,8 @@ class TTillvox {
   std::string DeviceName;
   TVkSerialCommParams SerialParams;
   std::string Title;
+  // How long ReadStatus waits for each answer, in milliseconds.
+  uint32_t StatusTimeoutMs = 1000;
   // Called with the bytes of every write that reached the output, in order:
   // a copy of the job for whoever needs one (the receipt preview).
   std::function<void(const std::string& bytes)> OnWrite;

@@ -1,15 +1,22 @@
-// Open and Close of the base driver: where the bytes of a job go.
+// Open and Close of the base driver: where the bytes of a job go (a network
+// printer, a spooler queue, else a serial port or a file).
 #include <exception>
 #include <utility>
 
 #include "core/Tillvox.h"
 #include "devices/VkPrinterStream.h"
+#include "devices/VkSocketStream.h"
 #include "platform/Printers.h"
 
 namespace tillvox {
 
 void TTillvoxGeneric::Open() {
   if (Stream) Close();
+  // A network printer is reached directly: the spooler is not asked.
+  if (IsSocketDeviceName(Owner.DeviceName)) {
+    Stream = std::make_unique<TVkSocketStream>(Owner.DeviceName);
+    return;
+  }
   TPrinter& printer = Printer();
   SavedPrinterIndex = printer.PrinterIndex();
   // From here on the selection may change, so Close puts it back, also

@@ -101,11 +101,15 @@ class TVkSerialCommStream : public TStream {
   ~TVkSerialCommStream() override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Read(void* buffer, int64_t count) override;
+  // A port answers; a plain file does not.
+  bool CanAnswer() const override;
+  int64_t ReadWithin(void* buffer, int64_t count, uint32_t timeoutMs) override;
   std::string DeviceName() const override { return device_name_; }
 
  private:
   std::string device_name_;
   std::unique_ptr<serialport::TSerialPort> port_;
+  bool is_port_ = false;
 };
 
 }  // namespace tillvox

@@ -124,6 +124,7 @@ TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
 
   TPortState state;
   if (!port_->GetState(state)) return;  // not a port: a file takes no settings
+  is_port_ = true;
 
   ApplySerialParams(params, state);
   if (!port_->SetState(state)) RaiseOSError(port_->LastError());
@@ -136,6 +137,20 @@ int64_t TVkSerialCommStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t TVkSerialCommStream::Read(void* buffer, int64_t count) {
+  return port_->Read(buffer, count);
+}
+
+bool TVkSerialCommStream::CanAnswer() const { return is_port_; }
+
+int64_t TVkSerialCommStream::ReadWithin(void* buffer, int64_t count, uint32_t timeoutMs) {
+  if (!is_port_) return TStream::ReadWithin(buffer, count, timeoutMs);
+  // Only the read fields change: the write time-outs stay as they were set.
+  TCommTimeouts timeouts;
+  if (!port_->GetTimeouts(timeouts)) RaiseOSError(port_->LastError());
+  timeouts.ReadIntervalTimeout = timeoutMs == 0 ? kMaxTimeout : 0;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = timeoutMs;
+  if (!port_->SetTimeouts(timeouts)) RaiseOSError(port_->LastError());
   return port_->Read(buffer, count);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "core/Tillvox.h"
@@ -30,6 +31,12 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   void PrintQRCode(const std::string& data) override;
   void CutPaper() override;
   void OpenDrawer() override;
+  // DLE EOT 1 to 4: printer, offline-cause, error-cause and paper-sensor
+  // status, one byte each.
+  TPrinterStatus ReadStatus() override;
+  // The record of the four answers; nullopt when one lacks the bits every
+  // answer has fixed (0xx1xx10), which is not an answer but noise.
+  static std::optional<TPrinterStatus> DecodeRealTimeStatus(const std::string& answers);
 
  protected:
   // Writes ESC ! with the bits of the current width and styles.

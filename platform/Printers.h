@@ -18,6 +18,12 @@ struct TInstalledPrinters {
   int32_t DefaultIndex = -1;       // the system's default printer, or -1
 };
 
+// Sends every later spooler request to this server ("host", "host:port" or
+// a local socket path) instead of the one the system picks (the CUPS_SERVER
+// variable, then client.conf, else the local scheduler). Call it before the
+// printer list is first read.
+void SetServer(const std::string& server);
+
 // The installed printers; none when the spooler cannot be reached.
 TInstalledPrinters ListPrinters();
 

@@ -93,6 +93,8 @@ class TCupsJob : public TSpoolJob {
 
 }  // namespace
 
+void SetServer(const std::string& server) { cupsSetServer(server.c_str()); }
+
 TInstalledPrinters ListPrinters() {
   TInstalledPrinters list;
   http_t* http = Connect();

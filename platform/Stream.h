@@ -19,6 +19,13 @@ class TStream {
   // for printed. Destroying a stream releases the device without raising,
   // whether or not Finish was called.
   virtual void Finish() {}
+  // Whether the device answers (a serial port, a network printer): only
+  // then can ReadWithin be asked. Files and spooler jobs do not.
+  virtual bool CanAnswer() const { return false; }
+  // Reads up to count bytes that arrive within timeoutMs (0: only what is
+  // there already); returns how many came. Raises on a device that does not
+  // answer.
+  virtual int64_t ReadWithin(void* buffer, int64_t count, uint32_t timeoutMs);
   // What the stream writes to, for messages ("COM1", a file path, a queue).
   virtual std::string DeviceName() const = 0;
 };

@@ -4,10 +4,12 @@
 # port, so runs in parallel never collide), no systemd, nothing written to
 # /etc/cups or /run/cups. Needs cups-daemon and cups-client.
 #
-#   cups.sh start DIR      starts cupsd, waits until it answers; pid in DIR/cupsd.pid
-#   cups.sh stop DIR       stops that pid (TERM, KILL after 10 s)
+#   cups.sh start DIR [PORT]  starts cupsd, waits until it answers; pid in DIR/cupsd.pid
+#   cups.sh stop DIR          stops that pid (TERM, KILL after 10 s)
 #
-# Clients reach it with CUPS_SERVER=DIR/cups.sock. Queues are added with
+# Clients reach it with CUPS_SERVER=DIR/cups.sock. With a PORT it is also a
+# print server for other machines' clients, played on loopback: it listens
+# on 127.0.0.1:PORT too and shares its queues (CUPS_SERVER=127.0.0.1:PORT). Queues are added with
 # lpadmin -p NAME -E -v capture:DIR/out (a raw queue: no -m). The "capture"
 # backend writes each job's bytes, unchanged, to DIR/out/job-<id>.bin and its
 # title to job-<id>.title (through a .tmp file, so a reader never sees a
@@ -16,7 +18,7 @@
 set -euo pipefail
 
 start() {
-  local dir=$1
+  local dir=$1 port=${2:-}
   if [ -f "$dir/cupsd.pid" ] && kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
     echo "cups.sh: a cupsd of $dir is running already" >&2; return 1
   fi
@@ -44,13 +46,16 @@ if [ $# -eq 6 ]; then cat -- "$6"; else cat; fi >"$out/job-$1.bin.tmp" &&
 exit 0
 BACKEND
   chmod 0755 "$dir/lib/backend/capture"
+  local shared=No tcp=
+  if [ -n "$port" ]; then shared=Yes tcp="Listen 127.0.0.1:$port"; fi
   cat >"$dir/etc/cupsd.conf" <<CONF
 LogLevel info
 MaxLogSize 0
 Listen $dir/cups.sock
+$tcp
 Browsing No
 WebInterface No
-DefaultShared No
+DefaultShared $shared
 # A failing backend aborts its job instead of stopping the queue.
 ErrorPolicy abort-job
 PreserveJobHistory Yes
@@ -116,6 +121,7 @@ stop() {
 }
 
 case "${1:-}" in
-  start | stop) "$1" "${2:?usage: cups.sh start|stop DIR}" ;;
-  *) echo "usage: cups.sh start|stop DIR" >&2; exit 2 ;;
+  start) start "${2:?usage: cups.sh start DIR [PORT]}" "${3:-}" ;;
+  stop) stop "${2:?usage: cups.sh stop DIR}" ;;
+  *) echo "usage: cups.sh start DIR [PORT] | stop DIR" >&2; exit 2 ;;
 esac

@@ -16,10 +16,12 @@ namespace tillvox::test {
 
 class PrivateCups {
  public:
-  PrivateCups() {
+  // With a port, the scheduler is also a print server on 127.0.0.1:port.
+  explicit PrivateCups(int port = 0) : port_(port) {
     const std::string script = TILLVOX_SOURCE_DIR "/tests/infra/cups.sh";
     std::string output;
-    if (Shell(script + " start " + dir_.Path(), &output) != 0) {
+    const std::string portArg = port != 0 ? " " + std::to_string(port) : "";
+    if (Shell(script + " start " + dir_.Path() + portArg, &output) != 0) {
       throw std::runtime_error("cannot start cupsd: " + output);
     }
     // Child programs (lpadmin, lp) read the variable; libcups in this
@@ -34,16 +36,21 @@ class PrivateCups {
   void Stop() { Shell(TILLVOX_SOURCE_DIR "/tests/infra/cups.sh stop " + dir_.Path()); }
 
   std::string Socket() const { return dir_ / "cups.sock"; }
+  // Where clients on other machines reach a print server.
+  std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
   std::string Out() const { return dir_ / "out"; }
 
   // An enabled raw queue (no driver) that captures its jobs.
   void AddRawQueue(const std::string& name) const {
     Admin("lpadmin -p " + name + " -E -v capture:" + Out());
   }
-  // Runs a CUPS administration command against this scheduler.
+  // Runs a CUPS administration command against this scheduler (also when
+  // another one was started after it).
   void Admin(const std::string& command) const {
     std::string output;
-    if (Shell(command, &output) != 0) throw std::runtime_error(command + ": " + output);
+    if (Shell("CUPS_SERVER='" + Socket() + "' " + command, &output) != 0) {
+      throw std::runtime_error(command + ": " + output);
+    }
   }
 
   // The bytes and title of job id, once the backend has written them.
@@ -65,6 +72,7 @@ class PrivateCups {
 
  private:
   TempDir dir_;
+  int port_ = 0;
 };
 
 }  // namespace tillvox::test

@@ -1,0 +1,19 @@
+// --server HOST[:PORT] of the subcommands that reach the spooler: a central
+// print server instead of the one the system picks.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace tillvox::cli {
+
+void AddServerOption(CLI::App& sub, std::optional<std::string>& server);
+
+// Checks the form (HOST, HOST:PORT, [IPv6]:PORT or a local socket path)
+// and points the spooler at it; raises a Portuguese error on anything else.
+// Nothing when no server was given.
+void UseServer(const std::optional<std::string>& server);
+
+}  // namespace tillvox::cli

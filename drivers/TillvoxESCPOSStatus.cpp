@@ -1,0 +1,54 @@
+// The real-time status of the ESC/POS family: DLE EOT n, answered at once
+// even while the printer is busy or offline.
+#include <cstdio>
+
+#include "core/Tillvox.h"
+#include "drivers/TillvoxESCPOS.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+namespace tillvox {
+
+std::optional<TPrinterStatus> TTillvoxESCPOS::DecodeRealTimeStatus(const std::string& answers) {
+  if (answers.size() != 4) return std::nullopt;
+  uint8_t b[4];
+  for (size_t i = 0; i < 4; ++i) {
+    b[i] = static_cast<uint8_t>(answers[i]);
+    if ((b[i] & 0x93) != 0x12) return std::nullopt;
+  }
+  TPrinterStatus s;
+  s.Answered = true;
+  s.DrawerOpen = (b[0] & 0x04) == 0;
+  s.Online = (b[0] & 0x08) == 0;
+  s.CoverOpen = (b[1] & 0x04) != 0;
+  // The error-cause byte says which error; the offline byte's "error" bit
+  // alone (bit 6) is covered by it.
+  s.RecoverableError = (b[2] & 0x44) != 0;  // mechanical, or recovers by itself
+  s.CutterError = (b[2] & 0x08) != 0;
+  s.UnrecoverableError = (b[2] & 0x20) != 0;
+  s.PaperNearEnd = (b[3] & 0x0C) != 0;
+  // Paper end: the roll sensor, or printing stopped at the paper end.
+  s.PaperOut = (b[3] & 0x60) != 0 || (b[1] & 0x20) != 0;
+  return s;
+}
+
+TPrinterStatus TTillvoxESCPOS::ReadStatus() {
+  CheckCanAnswer();
+  std::string answers;
+  for (char n = 1; n <= 4; ++n) {
+    const std::string answer = Ask(std::string{'\x10', '\x04', n}, 1);
+    if (answer.empty()) return {};  // no answer in time
+    answers += answer;
+  }
+  if (std::optional<TPrinterStatus> status = DecodeRealTimeStatus(answers)) return *status;
+  std::string hex;
+  for (unsigned char c : answers) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    hex += buf;
+  }
+  hex.pop_back();
+  throw Exception(FormatMessage(tillvoxstr::SInvalidStatus.Value(), Stream->DeviceName(), hex));
+}
+
+}  // namespace tillvox

@@ -1,0 +1,67 @@
+// A TCP connection to a network printer, as the socket stream sees it:
+// resolve and connect within a time, write and read against deadlines, and
+// end by half-closing and waiting for the printer to close. One backend file
+// per system (SocketPosix.cpp: BSD sockets and poll).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tillvox::net {
+
+// What went wrong, so the stream can say it in the user's words.
+enum class TNetError : uint8_t {
+  None,
+  Resolve,   // the host name has no address
+  Refused,   // nothing listens on the port
+  TimedOut,  // no progress before the deadline
+  Lost,      // the printer reset or closed the connection
+  Other      // any other system error (see Code)
+};
+
+class TTcpConnection {
+ public:
+  TTcpConnection() = default;
+  ~TTcpConnection();
+  TTcpConnection(const TTcpConnection&) = delete;
+  TTcpConnection& operator=(const TTcpConnection&) = delete;
+
+  // Resolves the host (a name, an IPv4 address or an IPv6 address without
+  // brackets) and connects to its addresses in turn until one answers, all
+  // within timeoutMs.
+  bool Connect(const std::string& host, uint16_t port, uint32_t timeoutMs);
+  // Sends the bytes, giving up at the deadline; returns how many the system
+  // took (not yet how many the printer acknowledged: see Acknowledged).
+  int64_t Write(const void* buffer, int64_t count, uint32_t timeoutMs);
+  // Reads what arrives until count bytes came or timeoutMs passed; a time of
+  // 0 takes only what is there already.
+  int64_t Read(void* buffer, int64_t count, uint32_t timeoutMs);
+  // Ends the sending side and waits up to timeoutMs for the printer to close
+  // its side. False on a time-out or failure; the printer may still have
+  // taken every byte (see Acknowledged).
+  bool ShutdownAndWait(uint32_t timeoutMs);
+  void Close();
+
+  // Bytes the printer has acknowledged since the connection was made.
+  int64_t Acknowledged();
+
+  TNetError Error() const { return error_; }
+  // The system's text for the last error (resolver or socket).
+  std::string ErrorText() const;
+
+ private:
+  void Fail(TNetError kind, int code);
+  void NoteAcknowledged();
+
+  int fd_ = -1;
+  int64_t sent_ = 0;
+  int64_t acknowledged_ = 0;
+  // What the kernel counted as acknowledged before the first data byte (the
+  // SYN), taken once the connection is made.
+  uint64_t baseline_ = 0;
+  TNetError error_ = TNetError::None;
+  int code_ = 0;
+  bool resolver_code_ = false;
+};
+
+}  // namespace tillvox::net

@@ -1,0 +1,66 @@
+// tillvox status: the record in Portuguese and the exit code that tells a
+// ready printer from one that is not, against a network printer on loopback.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/Devices.h"
+#include "support/RunTillvox.h"
+#include "support/SimulatedPrinter.h"
+
+namespace tillvox::cli {
+namespace {
+
+using test::TcpPrinter;
+
+TEST(StatusCommand, PrintsTheRecordAndExitsByReadiness) {
+  test::TempDir dir;
+  const struct {
+    test::StatusAnswers answers;
+    int code;
+    const char* output;
+  } cases[] = {
+      {{0x16, 0x12, 0x12, 0x12},
+       0,
+       "resposta: sim\nem linha: sim\ntampa aberta: não\npapel perto do fim: não\n"
+       "sem papel: não\ngaveta aberta: não\nerro recuperável: não\nerro irrecuperável: não\n"
+       "erro da guilhotina: não\npronta: sim\n"},
+      {{0x1E, 0x16, 0x12, 0x1E},
+       3,
+       "resposta: sim\nem linha: não\ntampa aberta: sim\npapel perto do fim: sim\n"
+       "sem papel: não\ngaveta aberta: não\nerro recuperável: não\nerro irrecuperável: não\n"
+       "erro da guilhotina: não\npronta: não\n"},
+      {{-1, -1, -1, -1}, 3, "resposta: sem resposta\npronta: não\n"},
+  };
+  for (const auto& c : cases) {
+    TcpPrinter printer(TcpPrinter::Options{.answers = c.answers});
+    std::string err, out;
+    EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", printer.Device(),
+                                "--timeout", "300"},
+                               dir / "err.txt", err, &out),
+              c.code)
+        << err;
+    EXPECT_EQ(out, c.output);
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST(StatusCommand, ErrorsExitOne) {
+  test::TempDir dir;
+  std::string err, out;
+  EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", dir / "f.prn"},
+                             dir / "err.txt", err, &out),
+            1);
+  EXPECT_EQ(err,
+            "Este dispositivo não informa o estado da impressora: \"" + (dir / "f.prn") + "\".\n");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", "socket://a b"},
+                             dir / "err.txt", err, &out),
+            1);
+  EXPECT_EQ(err,
+            "Endereço de impressora de rede inválido: \"socket://a b\". Use socket://HOST ou "
+            "socket://HOST:PORTA.\n");
+}
+
+}  // namespace
+}  // namespace tillvox::cli

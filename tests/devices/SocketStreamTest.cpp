@@ -1,0 +1,145 @@
+// The network stream against real TCP listeners on loopback: addresses,
+// bytes unchanged over IPv4 and IPv6, Close waiting for the printer, and the
+// errors that name the host and count what the printer really took.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "core/Tillvox.h"
+#include "devices/VkSocketStream.h"
+#include "platform/Errors.h"
+#include "support/Devices.h"
+#include "support/SimulatedPrinter.h"
+
+namespace tillvox {
+namespace {
+
+using namespace std::chrono_literals;
+using test::AllByteValues;
+using test::ErrorOf;
+using test::TcpPrinter;
+
+TEST(SocketAddress, HostAndPortOfTheDeviceName) {
+  const struct {
+    const char* name;
+    const char* host;
+    uint16_t port;
+  } good[] = {
+      {"socket://192.168.0.50", "192.168.0.50", 9100},
+      {"SOCKET://impressora-caixa:9101/", "impressora-caixa", 9101},
+      {"socket://[fe80::1]:65535", "fe80::1", 65535},
+      {"socket://[::1]", "::1", 9100},
+      {"socket://::1", "::1", 9100},
+  };
+  for (const auto& c : good) {
+    const TSocketAddress a = ParseSocketAddress(c.name);
+    EXPECT_EQ(a.Host, c.host) << c.name;
+    EXPECT_EQ(a.Port, c.port) << c.name;
+  }
+  for (const char* bad : {"socket://", "socket://:9100", "socket://host:", "socket://host:0",
+                          "socket://host:65536", "socket://host:91a0", "socket://[::1",
+                          "socket://[::1]9100", "socket://host/path", "socket://a b"}) {
+    EXPECT_EQ(ErrorOf<Exception>([&] { ParseSocketAddress(bad); }),
+              std::string("Endereço de impressora de rede inválido: \"") + bad +
+                  "\". Use socket://HOST ou socket://HOST:PORTA.");
+  }
+}
+
+// Every byte value arrives unchanged, and Close returns only once the
+// printer has read everything and closed its side.
+TEST(SocketStream, FacadeSendsEveryByteOverIPv4AndIPv6) {
+  for (const bool ipv6 : {false, true}) {
+    std::unique_ptr<TcpPrinter> printer;
+    try {
+      printer = std::make_unique<TcpPrinter>(TcpPrinter::Options{.ipv6 = ipv6});
+    } catch (const std::exception&) {
+      if (ipv6) GTEST_SKIP() << "no IPv6 loopback here";
+      throw;
+    }
+    TTillvox tillvox;
+    tillvox.DeviceName = printer->Device();
+    const std::string job = AllByteValues() + std::string(200000, 'x');
+    tillvox.Open();
+    tillvox.SendText(job);
+    tillvox.Close();
+    EXPECT_EQ(printer->Received(), job) << printer->Device();
+  }
+}
+
+TEST(SocketStream, OpenErrorsNameTheHost) {
+  // A port that was just free: nothing listens on it.
+  uint16_t closedPort = 0;
+  {
+    TcpPrinter gone(TcpPrinter::Options{});
+    closedPort = gone.Port();
+  }
+  const std::string refused = "socket://127.0.0.1:" + std::to_string(closedPort);
+  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TVkSocketStream s(refused); }),
+            "A impressora de rede 127.0.0.1:" + std::to_string(closedPort) +
+                " recusou a conexão (nada escuta nessa porta).");
+  const std::string unknown =
+      ErrorOf<EFOpenError>([] { TVkSocketStream s("socket://caixa.invalid"); });
+  EXPECT_EQ(
+      unknown.rfind(
+          "Não foi possível encontrar o endereço da impressora de rede \"caixa.invalid\": ", 0),
+      0u)
+      << unknown;
+}
+
+// A printer that accepts and stops reading: the write gives up on its
+// time-out and says how many bytes the printer acknowledged, which it has
+// really received.
+TEST(SocketStream, StalledPrinterTimesOutWithTheAcceptedCount) {
+  TcpPrinter printer(TcpPrinter::Options{.stalled = true});
+  auto stream = std::make_unique<TVkSocketStream>(printer.Device());
+  const std::string chunk(1000, 'z');
+  std::string error = "(no error)";
+  int64_t total = 0;
+  std::chrono::steady_clock::duration lastWrite{};
+  for (int i = 0; i < 10000 && error == "(no error)"; ++i) {
+    total += static_cast<int64_t>(chunk.size());
+    const auto start = std::chrono::steady_clock::now();
+    error = ErrorOf<EStreamError>([&] { stream->Write(chunk.data(), 1000); });
+    lastWrite = std::chrono::steady_clock::now() - start;
+  }
+  ASSERT_NE(error, "(no error)");
+  // 500 ms + 1 ms per byte for the write that stalled.
+  EXPECT_GE(lastWrite, 1400ms);
+  EXPECT_LT(lastWrite, 5s);
+  const std::string prefix =
+      "A impressora de rede " + printer.Device().substr(9) + " parou de receber (tempo esgotado): ";
+  ASSERT_EQ(error.rfind(prefix, 0), 0u) << error;
+  long long accepted = -1, attempted = -1;
+  ASSERT_EQ(std::sscanf(error.c_str() + prefix.size(), "%lld de %lld", &accepted, &attempted), 2)
+      << error;
+  EXPECT_EQ(attempted, total);
+  EXPECT_GT(accepted, 0);
+  EXPECT_LT(accepted, attempted);
+  stream.reset();
+  EXPECT_GE(static_cast<long long>(printer.DrainStalled()), accepted);
+}
+
+// A printer that drops the connection mid-job: the next writes fail as a
+// lost connection, never as printed.
+TEST(SocketStream, LostConnectionIsReportedWithTheAcceptedCount) {
+  TcpPrinter printer(TcpPrinter::Options{.resetAfter = 3000});
+  TVkSocketStream stream(printer.Device());
+  const std::string chunk(1000, 'q');
+  std::string error = "(no error)";
+  for (int i = 0; i < 200 && error == "(no error)"; ++i) {
+    error = ErrorOf<EStreamError>([&] { stream.Write(chunk.data(), 1000); });
+    if (error == "(no error)") std::this_thread::sleep_for(5ms);
+  }
+  const std::string prefix =
+      "A conexão com a impressora de rede " + printer.Device().substr(9) + " foi perdida: ";
+  ASSERT_EQ(error.rfind(prefix, 0), 0u) << error;
+  long long accepted = -1, attempted = -1;
+  ASSERT_EQ(std::sscanf(error.c_str() + prefix.size(), "%lld de %lld", &accepted, &attempted), 2);
+  EXPECT_LE(accepted, static_cast<long long>(printer.Received().size()));
+  EXPECT_LT(accepted, attempted);
+}
+
+}  // namespace
+}  // namespace tillvox

@@ -1,0 +1,187 @@
+// The far end of a printer's cable or network connection, played by the
+// test: answers the real-time status requests (DLE EOT n) with the bytes it
+// is given, and keeps everything else it receives.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace tillvox::test {
+
+// What the printer answers to DLE EOT 1..4 (index n - 1); -1: stays silent.
+using StatusAnswers = std::array<int, 4>;
+inline constexpr StatusAnswers kReadyPrinter = {0x12, 0x12, 0x12, 0x12};
+
+// Scans the bytes received so far for complete DLE EOT n requests and
+// returns the answers; keeps an incomplete request for the next bytes.
+class StatusResponder {
+ public:
+  explicit StatusResponder(StatusAnswers answers) : answers_(answers) {}
+  std::string Feed(const std::string& bytes) {
+    pending_ += bytes;
+    std::string out;
+    size_t i = 0;
+    for (; i < pending_.size(); ++i) {
+      if (pending_[i] != '\x10') continue;
+      if (i + 2 >= pending_.size()) break;
+      const int n = pending_[i + 1] == '\x04' ? pending_[i + 2] : 0;
+      if (n >= 1 && n <= 4 && answers_[static_cast<size_t>(n - 1)] >= 0) {
+        out.push_back(static_cast<char>(answers_[static_cast<size_t>(n - 1)]));
+      }
+      i += 2;
+    }
+    pending_.erase(0, i);
+    return out;
+  }
+
+ private:
+  StatusAnswers answers_;
+  std::string pending_;
+};
+
+// A network printer on loopback (IPv4 or IPv6): accepts one connection at a
+// time on a port of its own and, in turn, keeps the bytes, answers status
+// requests and closes when the other side has closed. Stalled, it accepts
+// and never reads (with a small receive window, so a sender fills it soon);
+// with ResetAfter it drops the connection once that many bytes came.
+class TcpPrinter {
+ public:
+  struct Options {
+    bool ipv6 = false;
+    bool stalled = false;
+    size_t resetAfter = 0;  // 0: never
+    StatusAnswers answers = kReadyPrinter;
+  };
+
+  explicit TcpPrinter(Options options) : options_(options) {
+    const int family = options.ipv6 ? AF_INET6 : AF_INET;
+    listener_ = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) throw std::runtime_error("socket failed");
+    if (options.stalled) {
+      const int small = 4096;
+      ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
+    sockaddr_storage addr{};
+    socklen_t size = 0;
+    if (options.ipv6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      a->sin6_family = AF_INET6;
+      a->sin6_addr = in6addr_loopback;
+      size = sizeof *a;
+    } else {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      a->sin_family = AF_INET;
+      a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      size = sizeof *a;
+    }
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
+        ::listen(listener_, 4) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+      ::close(listener_);
+      throw std::runtime_error("cannot listen on loopback");
+    }
+    port_ = ntohs(options.ipv6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                               : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TcpPrinter() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+  }
+  TcpPrinter(const TcpPrinter&) = delete;
+  TcpPrinter& operator=(const TcpPrinter&) = delete;
+
+  uint16_t Port() const { return port_; }
+  std::string Device() const {
+    return std::string("socket://") + (options_.ipv6 ? "[::1]" : "127.0.0.1") + ":" +
+           std::to_string(port_);
+  }
+  std::string Received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+  int Connections() const { return connections_; }
+  // Reads what a stalled printer left in its buffers, after the other side
+  // has gone: how many bytes really reached it.
+  size_t DrainStalled() {
+    stalled_drain_ = true;
+    WaitIdle();
+    return Received().size();
+  }
+
+ private:
+  static bool Readable(int fd, int ms) {
+    pollfd pfd{fd, POLLIN, 0};
+    return ::poll(&pfd, 1, ms) > 0;
+  }
+
+  void WaitIdle() {
+    while (busy_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  void Serve() {
+    while (!stop_) {
+      if (!Readable(listener_, 20)) continue;
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      busy_ = true;
+      ++connections_;
+      Talk(fd);
+      ::close(fd);
+      busy_ = false;
+    }
+  }
+
+  void Talk(int fd) {
+    StatusResponder responder(options_.answers);
+    size_t count = 0;
+    char buf[65536];
+    while (!stop_) {
+      if (options_.stalled && !stalled_drain_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      if (!Readable(fd, 20)) continue;
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return;  // the other side closed: close too
+      const std::string bytes(buf, static_cast<size_t>(n));
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_ += bytes;
+      }
+      count += bytes.size();
+      if (options_.resetAfter != 0 && count >= options_.resetAfter) {
+        const linger abort{1, 0};  // close with a reset
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return;
+      }
+      const std::string answer = responder.Feed(bytes);
+      if (!answer.empty()) ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+  }
+
+  Options options_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> busy_{false};
+  std::atomic<bool> stalled_drain_{false};
+  std::atomic<int> connections_{0};
+  mutable std::mutex mutex_;
+  std::string received_;
+};
+
+}  // namespace tillvox::test
