@@ -59,6 +59,22 @@ void GetPrinterNames(std::vector<TPrinterNameEntry>& list) {
 
 // ------------------------------------------------------------ base driver
 
+namespace {
+
+// One write of exactly the bytes; a device that stops taking bytes must not
+// lose the receipt silently.
+void WriteAll(TStream& stream, const std::string& bytes) {
+  const auto size = static_cast<int64_t>(bytes.size());
+  const int64_t written = stream.Write(bytes.data(), size);
+  if (written < size) {
+    throw EStreamError(FormatMessage(SShortWrite.Value(), stream.DeviceName(),
+                                     static_cast<long long>(written < 0 ? 0 : written),
+                                     static_cast<long long>(size)));
+  }
+}
+
+}  // namespace
+
 TTillvoxGeneric::TTillvoxGeneric(TTillvox& owner) : Owner(owner) {}
 
 TTillvoxGeneric::~TTillvoxGeneric() {
@@ -138,13 +154,7 @@ std::string TTillvoxGeneric::Ask(const std::string& request, size_t length) {
   char stale[256];
   for (int i = 0; i < 256 && Stream->ReadWithin(stale, sizeof stale, 0) > 0; ++i) {
   }
-  const auto size = static_cast<int64_t>(request.size());
-  const int64_t written = Stream->Write(request.data(), size);
-  if (written < size) {
-    throw EStreamError(FormatMessage(SShortWrite.Value(), Stream->DeviceName(),
-                                     static_cast<long long>(written < 0 ? 0 : written),
-                                     static_cast<long long>(size)));
-  }
+  WriteAll(*Stream, request);
   std::string answer(length, '\0');
   const int64_t got =
       Stream->ReadWithin(answer.data(), static_cast<int64_t>(length), Owner.StatusTimeoutMs);
@@ -154,14 +164,7 @@ std::string TTillvoxGeneric::Ask(const std::string& request, size_t length) {
 
 void TTillvoxGeneric::WriteBytes(const std::string& bytes) {
   if (!Stream) throw Exception(SPrinterNotOpen.Value());
-  const auto size = static_cast<int64_t>(bytes.size());
-  const int64_t written = Stream->Write(bytes.data(), size);
-  if (written < size) {
-    // A device that stops taking bytes must not lose the receipt silently.
-    throw EStreamError(FormatMessage(SShortWrite.Value(), Stream->DeviceName(),
-                                     static_cast<long long>(written < 0 ? 0 : written),
-                                     static_cast<long long>(size)));
-  }
+  WriteAll(*Stream, bytes);
   if (Owner.OnWrite) Owner.OnWrite(bytes);
 }
 
