@@ -1,7 +1,11 @@
 // The network stream against real TCP listeners on loopback: addresses,
 // bytes unchanged over IPv4 and IPv6, Close waiting for the printer, and the
 // errors that name the host and count what the printer really took.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -79,6 +83,27 @@ TEST(SocketStream, OpenErrorsNameTheHost) {
   EXPECT_EQ(ErrorOf<EFOpenError>([&] { TVkSocketStream s(refused); }),
             "A impressora de rede 127.0.0.1:" + std::to_string(closedPort) +
                 " recusou a conexão (nada escuta nessa porta).");
+  // A printer whose queue of connections is full does not answer the
+  // handshake: the kernel drops it, as it drops an unplugged printer's.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), size), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
+  const std::string busy = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), size), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorOf<EFOpenError>(
+                [&] { TVkSocketStream s("socket://" + busy, TSocketTimeouts{.ConnectMs = 300}); }),
+            "A impressora de rede " + busy + " não respondeu em 300 ms.");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  ::close(filler);
+  ::close(listener);
+
   const std::string unknown =
       ErrorOf<EFOpenError>([] { TVkSocketStream s("socket://caixa.invalid"); });
   EXPECT_EQ(
