@@ -147,8 +147,12 @@ void TVkSocketStream::Finish() {
     return;
   }
   const int64_t pending = attempted_ - connection_->Acknowledged();
-  const uint64_t ms = uint64_t{timeouts_.CloseMs} +
-                      uint64_t{timeouts_.WritePerByteMs} * static_cast<uint64_t>(pending);
+  // With every byte acknowledged the printer has them: its close is only
+  // waited for briefly, as some printers keep the connection open.
+  const uint64_t ms = pending <= 0
+                          ? uint64_t{timeouts_.WriteConstantMs}
+                          : uint64_t{timeouts_.CloseMs} +
+                                uint64_t{timeouts_.WritePerByteMs} * static_cast<uint64_t>(pending);
   const bool closed =
       connection_->ShutdownAndWait(ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms));
   // A printer that keeps the connection open after taking every byte has

@@ -47,7 +47,8 @@ struct TSocketTimeouts {
   uint32_t WriteConstantMs = 500;
   uint32_t WritePerByteMs = 1;
   // Close waits this long, plus the write rule for the bytes the printer has
-  // not acknowledged yet, for the printer to close its side.
+  // not acknowledged yet, for the printer to close its side (only
+  // WriteConstantMs when it has acknowledged every byte).
   uint32_t CloseMs = 2000;
 };
 

@@ -146,6 +146,20 @@ TEST(SocketStream, StalledPrinterTimesOutWithTheAcceptedCount) {
   EXPECT_GE(static_cast<long long>(printer.DrainStalled()), accepted);
 }
 
+// A printer that has taken every byte but keeps the connection open has
+// printed: Close does not fail, and does not wait long for it.
+TEST(SocketStream, PrinterKeepingTheConnectionOpenHasPrinted) {
+  TcpPrinter printer(TcpPrinter::Options{.stalled = true});
+  TTillvox tillvox;
+  tillvox.DeviceName = printer.Device();
+  tillvox.Open();
+  tillvox.SendText("recibo");
+  const auto start = std::chrono::steady_clock::now();
+  tillvox.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  EXPECT_EQ(printer.DrainStalled(), 6u);
+}
+
 // A printer that drops the connection mid-job: the next writes fail as a
 // lost connection, never as printed.
 TEST(SocketStream, LostConnectionIsReportedWithTheAcceptedCount) {
