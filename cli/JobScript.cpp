@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -188,7 +189,7 @@ T Lookup(const std::array<Named<T>, N>& table, const Token& token) {
     if (!choices.empty()) choices += ", ";
     choices += entry.name;
   }
-  throw Exception(FormatMessage(SBadValue.Value(), token.value, choices));
+  throw Exception(FormatMessage(SBadValue.Value(), ShortenForMessage(token.value), choices));
 }
 
 uint8_t ParseCount(const Token& token) {
@@ -198,11 +199,12 @@ uint8_t ParseCount(const Token& token) {
     const int n = std::stoi(v);
     if (n <= 255) return static_cast<uint8_t>(n);
   }
-  throw Exception(FormatMessage(SBadCount.Value(), v));
+  throw Exception(FormatMessage(SBadCount.Value(), ShortenForMessage(v)));
 }
 
 const std::string& ParseText(const Token& token) {
-  if (!token.quoted) throw Exception(FormatMessage(SExpectedText.Value(), token.value));
+  if (!token.quoted)
+    throw Exception(FormatMessage(SExpectedText.Value(), ShortenForMessage(token.value)));
   return token.value;
 }
 
@@ -213,7 +215,8 @@ TJobOperation ParseLine(std::string_view line) {
   for (const OpSpec& s : kOps) {
     if (!head.quoted && AsciiSameText(s.name, head.value)) spec = &s;
   }
-  if (spec == nullptr) throw Exception(FormatMessage(SUnknownOperation.Value(), head.value));
+  if (spec == nullptr)
+    throw Exception(FormatMessage(SUnknownOperation.Value(), ShortenForMessage(head.value)));
 
   TJobOperation op;
   op.Op = spec->op;
@@ -221,7 +224,8 @@ TJobOperation ParseLine(std::string_view line) {
   auto expect = [&](size_t count) {
     if (given < count) throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
     if (given > count) {
-      throw Exception(FormatMessage(SExtraArgument.Value(), tokens[count + 1].value, spec->usage));
+      throw Exception(FormatMessage(SExtraArgument.Value(),
+                                    ShortenForMessage(tokens[count + 1].value), spec->usage));
     }
   };
   auto arg = [&](size_t i) -> const Token& { return tokens[i + 1]; };
@@ -302,12 +306,18 @@ TJobScript TJobScript::Parse(std::string_view text) {
 }
 
 TJobScript TJobScript::Load(const std::string& path) {
+  const auto fail = [&](int code) {
+    throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::strerror(code)));
+  };
+  // A folder opens as a stream that reads nothing: it would pass for an
+  // empty script and the device would be opened (a file emptied) for it.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) fail(EISDIR);
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::strerror(errno)));
-  }
+  if (!in) fail(errno);
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) fail(errno != 0 ? errno : EIO);
   return Parse(text.str());
 }
 

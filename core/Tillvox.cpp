@@ -22,6 +22,8 @@ TResourceString SNoStatusModel("tillvox.snostatusmodel",
                                "O modelo \"%s\" não informa o estado da impressora.");
 TResourceString SInvalidStatus("tillvox.sinvalidstatus",
                                "Resposta inválida de \"%s\" ao pedido de estado: %s");
+TResourceString SShortWriteWhy("tillvox.sshortwritewhy",
+                               "Falha ao enviar para \"%s\": %d de %d bytes foram aceitos (%s).");
 }  // namespace tillvoxstr
 
 using namespace tillvoxstr;
@@ -67,9 +69,14 @@ void WriteAll(TStream& stream, const std::string& bytes) {
   const auto size = static_cast<int64_t>(bytes.size());
   const int64_t written = stream.Write(bytes.data(), size);
   if (written < size) {
-    throw EStreamError(FormatMessage(SShortWrite.Value(), stream.DeviceName(),
-                                     static_cast<long long>(written < 0 ? 0 : written),
-                                     static_cast<long long>(size)));
+    // A device that stops taking bytes must not lose the receipt silently,
+    // and the user needs to know why (unplugged, time-out, disk full).
+    const std::string why = stream.FailureReason();
+    const long long taken = written < 0 ? 0 : written;
+    throw EStreamError(why.empty() ? FormatMessage(SShortWrite.Value(), stream.DeviceName(), taken,
+                                                   static_cast<long long>(size))
+                                   : FormatMessage(SShortWriteWhy.Value(), stream.DeviceName(),
+                                                   taken, static_cast<long long>(size), why));
   }
 }
 

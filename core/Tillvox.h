@@ -86,7 +86,13 @@ void GetPrinterNames(std::vector<TPrinterNameEntry>& list);
 // not an integer. Lets a caller check a user's codes before opening a device.
 std::string ParseByteCodes(std::string_view codes);
 
+// Whether a device name could only mean a spooler printer: not a path (no
+// "/"), not an existing file, not a serial port name ("COM1"), not the
+// demonstration's print-to-file entry in angle brackets ("<Arquivo>").
+bool CouldOnlyBeAPrinter(const std::string& name);
+
 namespace tillvoxstr {
+extern TResourceString SSpoolerDown;
 extern TResourceString SGenericXColumns;
 extern TResourceString SDefaultTitle;
 extern TResourceString SPrinterNotReg;
@@ -96,6 +102,7 @@ extern TResourceString SShortWrite;
 extern TResourceString SNoStatusDevice;
 extern TResourceString SNoStatusModel;
 extern TResourceString SInvalidStatus;
+extern TResourceString SShortWriteWhy;
 }  // namespace tillvoxstr
 
 // Base of every printer model: a plain-text printer that understands nothing

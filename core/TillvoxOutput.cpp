@@ -1,14 +1,37 @@
 // Open and Close of the base driver: where the bytes of a job go (a network
 // printer, a spooler queue, else a serial port or a file).
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "core/Tillvox.h"
 #include "devices/VkPrinterStream.h"
 #include "devices/VkSocketStream.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/Printers.h"
+#include "platform/SerialPort.h"
 
 namespace tillvox {
+
+namespace tillvoxstr {
+TResourceString SSpoolerDown(
+    "tillvox.sspoolerdown",
+    "O spooler não responde (%s), então a lista de impressoras não pôde ser lida.\r\"%s\" não "
+    "é um arquivo existente nem uma porta serial, então só pode ser uma impressora; nada foi "
+    "gravado.");
+}  // namespace tillvoxstr
+
+using tillvoxstr::SSpoolerDown;
+
+bool CouldOnlyBeAPrinter(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  if (serialport::IsPortName(name)) return false;
+  // The demonstration's print-to-file entry ("<Arquivo>").
+  if (name.size() > 2 && name.front() == '<' && name.back() == '>') return false;
+  std::error_code ec;
+  return !std::filesystem::exists(name, ec);
+}
 
 void TTillvoxGeneric::Open() {
   if (Stream) Close();
@@ -17,13 +40,27 @@ void TTillvoxGeneric::Open() {
     Stream = std::make_unique<TVkSocketStream>(Owner.DeviceName);
     return;
   }
+  // No spooler queue name holds a "/": a path needs no printer list, so a
+  // spooler that is down or frozen cannot hold up a job to a file or port.
+  if (Owner.DeviceName.find('/') != std::string::npos) {
+    Stream = std::make_unique<TVkSerialCommStream>(Owner.DeviceName, Owner.SerialParams);
+    return;
+  }
   TPrinter& printer = Printer();
+  // A list that could not be read is asked for again: the spooler may be
+  // back since.
+  if (printer.Loaded() && !printer.Printing() && !printer.SpoolerReachable()) printer.Refresh();
   SavedPrinterIndex = printer.PrinterIndex();
   // From here on the selection may change, so Close puts it back, also
   // after an Open that fails once the printer is selected.
   opened_on_device_ = true;
   const int32_t index = printer.IndexOfPrinter(Owner.DeviceName);
   if (index < 0) {
+    // Without the list, a name that can only be a printer must not turn
+    // into a new file in the working folder and pass for printed.
+    if (!printer.SpoolerReachable() && CouldOnlyBeAPrinter(Owner.DeviceName)) {
+      throw EPrinter(FormatMessage(SSpoolerDown.Value(), printer.SpoolerError(), Owner.DeviceName));
+    }
     Stream = std::make_unique<TVkSerialCommStream>(Owner.DeviceName, Owner.SerialParams);
   } else {
     printer.SetPrinterIndex(index);

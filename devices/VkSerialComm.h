@@ -71,6 +71,8 @@ extern TResourceString SDisable;
 extern TResourceString SEnable;
 extern TResourceString SHandshake;
 extern TResourceString SToggle;
+extern TResourceString SNoProgress;  // why a write gave up on its time-out
+extern TResourceString SNotSent;     // bytes still queued when the job ended
 }  // namespace vkserialcomm
 
 namespace serialport {
@@ -81,6 +83,10 @@ struct TPortState;
 // Per-byte part of the write time-out for a baud rate: twice the time of an
 // 11-bit character, rounded up to whole milliseconds (ceil(22000 / baud)).
 uint32_t WriteTimeoutPerByte(uint32_t baud);
+// The fixed part of the write time-out, and the speed assumed for a port
+// that reports none.
+inline constexpr uint32_t kWriteTimeoutConstant = 500;
+inline constexpr uint32_t kFallbackBaudRate = 9600;
 // Changes the port-state record field by field, skipping every parameter
 // that is 0. A value outside its enumeration raises the operating-system
 // error for an invalid argument, as a port refuses it.
@@ -94,7 +100,11 @@ void ApplySerialParams(const TVkSerialCommParams& params, serialport::TPortState
 // (a plain file) gets no settings. Raises the file-open error when the device
 // cannot be opened and the operating-system error when it refuses a setting.
 // Write returns how many bytes the device took before its write time-out
-// (500 ms + n x ceil(22000 / baud) ms for n bytes) or a failure.
+// (500 ms + n x ceil(22000 / baud) ms for n bytes, n counting the bytes still
+// queued; the port's current speed when Speed is 0) or a failure.
+// Finish waits, by the same rule, until the queue has left, and raises
+// naming the bytes that did not (they are discarded, so closing never
+// waits).
 class TVkSerialCommStream : public TStream {
  public:
   TVkSerialCommStream(const std::string& deviceName, const TVkSerialCommParams& params);
@@ -104,6 +114,8 @@ class TVkSerialCommStream : public TStream {
   // A port answers; a plain file does not.
   bool CanAnswer() const override;
   int64_t ReadWithin(void* buffer, int64_t count, uint32_t timeoutMs) override;
+  void Finish() override;
+  std::string FailureReason() const override;
   std::string DeviceName() const override { return device_name_; }
 
  private:

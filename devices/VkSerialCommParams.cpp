@@ -16,6 +16,11 @@ TResourceString SDisable("vkserialcomm.sdisable", "Desabilitar");
 TResourceString SEnable("vkserialcomm.senable", "Habilitar");
 TResourceString SHandshake("vkserialcomm.shandshake", "Negociar");
 TResourceString SToggle("vkserialcomm.stoggle", "Alternar");
+TResourceString SNoProgress("vkserialcomm.snoprogress",
+                            "tempo esgotado: o dispositivo parou de receber");
+TResourceString SNotSent("vkserialcomm.snotsent",
+                         "Falha ao enviar para \"%s\": %d bytes não saíram da porta (%s) e foram "
+                         "descartados.");
 }  // namespace vkserialcomm
 
 namespace {

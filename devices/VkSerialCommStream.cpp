@@ -111,19 +111,22 @@ TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
     throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), deviceName, reason));
   }
 
-  if (params.Speed != 0) {
-    TCommTimeouts timeouts;
-    if (port_->GetTimeouts(timeouts)) {
-      const uint32_t baud = SpeedToBaudRate(params.Speed);
-      if (baud == 0) RaiseOSError(EINVAL);
-      timeouts.WriteTotalTimeoutMultiplier = WriteTimeoutPerByte(baud);
-      timeouts.WriteTotalTimeoutConstant = 500;
-      if (!port_->SetTimeouts(timeouts)) RaiseOSError(port_->LastError());
-    }
+  // Always a write deadline: with the default speed, the port's own speed
+  // gives the per-byte time, so a printer that stops reading cannot hold
+  // the job forever.
+  TCommTimeouts timeouts;
+  TPortState state;
+  const bool isPort = port_->GetState(state);
+  if (port_->GetTimeouts(timeouts)) {
+    uint32_t baud = params.Speed != 0 ? SpeedToBaudRate(params.Speed) : state.BaudRate;
+    if (params.Speed != 0 && baud == 0) RaiseOSError(EINVAL);
+    if (baud == 0) baud = kFallbackBaudRate;
+    timeouts.WriteTotalTimeoutMultiplier = WriteTimeoutPerByte(baud);
+    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutConstant;
+    if (!port_->SetTimeouts(timeouts)) RaiseOSError(port_->LastError());
   }
 
-  TPortState state;
-  if (!port_->GetState(state)) return;  // not a port: a file takes no settings
+  if (!isPort) return;  // not a port: a file takes no settings
   is_port_ = true;
 
   ApplySerialParams(params, state);
@@ -134,6 +137,22 @@ TVkSerialCommStream::~TVkSerialCommStream() = default;
 
 int64_t TVkSerialCommStream::Write(const void* buffer, int64_t count) {
   return port_->Write(buffer, count);
+}
+
+std::string TVkSerialCommStream::FailureReason() const {
+  const int code = port_->LastError();
+  if (code == 0) return {};
+  if (code == ETIMEDOUT) return vkserialcomm::SNoProgress.Value();
+  return SysErrorMessage(code);
+}
+
+void TVkSerialCommStream::Finish() {
+  // The last bytes must have left before the job counts as sent.
+  int64_t notSent = 0;
+  if (!port_->Drain(notSent)) {
+    throw EStreamError(FormatMessage(vkserialcomm::SNotSent.Value(), device_name_,
+                                     static_cast<long long>(notSent), FailureReason()));
+  }
 }
 
 int64_t TVkSerialCommStream::Read(void* buffer, int64_t count) {

@@ -1,15 +1,26 @@
 #include "drivers/TillvoxDaruma.h"
 
 #include "drivers/TillvoxDriverHelpers.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
 
 namespace tillvox {
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
+namespace tillvoxdarumastr {
+TResourceString SCode128Nul("tillvoxdaruma.scode128nul",
+                            "Código de barras inválido: um byte nulo na posição %d encerraria o "
+                            "código, e o resto dos dados seria executado como comandos.");
+}  // namespace tillvoxdarumastr
+
 namespace {
 // The QR length field counts the two bytes 04 30 that precede the data.
 constexpr size_t kQRMaxData = 0xFFFF - 2;
+// The bar code's data ends at a NUL, so its length is never sent; the
+// printer takes no more than the one-byte lengths of the other models.
+constexpr size_t kCode128MaxData = 0xFF;
 }  // namespace
 
 void TTillvoxDaruma::SetFontStyles(TFontStyles styles) {
@@ -25,6 +36,16 @@ void TTillvoxDaruma::SetAlignment(TAlignment alignment) { SendJustification('\x6
 
 void TTillvoxDaruma::PrintCode128(const std::string& data, TCode128Subset /*subset*/,
                                   bool humanReadable) {
+  // A NUL ends the data: what follows would reach the printer as commands
+  // (a drawer kick, a cut).
+  if (const size_t nul = data.find('\0'); nul != std::string::npos) {
+    throw Exception(
+        FormatMessage(tillvoxdarumastr::SCode128Nul.Value(), static_cast<long long>(nul + 1)));
+  }
+  if (data.size() > kCode128MaxData) {
+    throw Exception(FormatMessage(tillvoxescposstr::SCode128TooLong.Value(),
+                                  static_cast<long long>(data.size())));
+  }
   std::string bytes = "\x1b\x62\x05\x02\x32"s;
   bytes += humanReadable ? '\x01' : '\x00';
   bytes += data;

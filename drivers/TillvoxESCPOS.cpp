@@ -16,6 +16,12 @@ TResourceString SCode128TooLong("tillvoxescpos.scode128toolong",
 TResourceString SQRCodeTooLong("tillvoxescpos.sqrcodetoolong",
                                "Código QR longo demais: %d bytes de dados; o comando aceita no "
                                "máximo %d.");
+TResourceString SQRCodeOverCapacity("tillvoxescpos.sqrcodeovercapacity",
+                                    "Código QR longo demais: %d %s; um símbolo QR com a correção "
+                                    "de erros usada (nível L) comporta no máximo %d.");
+TResourceString SQRDigits("tillvoxescpos.sqrdigits", "dígitos");
+TResourceString SQRAlphanumerics("tillvoxescpos.sqralphanumerics", "caracteres alfanuméricos");
+TResourceString SQRBytes("tillvoxescpos.sqrbytes", "bytes de dados");
 }  // namespace tillvoxescposstr
 
 using namespace tillvoxescposstr;
@@ -98,7 +104,34 @@ void TTillvoxESCPOS::PrintCode128WithCodeSet(const std::string& data, TCode128Su
   TTillvoxESCPOS::PrintCode128(PrepareCode128(data, subset, '{'), subset, humanReadable);
 }
 
+namespace {
+
+// What a version-40 symbol holds at correction level L, the level every
+// model's command asks for, in the one mode the whole data can take: a
+// printer sends nothing at all for more. Mixed data is counted in its
+// widest mode, so nothing accepted here can overflow.
+struct TQRCapacity {
+  size_t max;
+  const TResourceString* unit;
+};
+
+TQRCapacity QRCapacityOf(const std::string& data) {
+  const bool digits = data.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) return {7089, &SQRDigits};
+  const bool alphanumeric =
+      data.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:") == std::string::npos;
+  if (alphanumeric) return {4296, &SQRAlphanumerics};
+  return {2953, &SQRBytes};
+}
+
+}  // namespace
+
 void TTillvoxESCPOS::CheckQRCodeLength(const std::string& data, size_t maxLength) {
+  const TQRCapacity capacity = QRCapacityOf(data);
+  if (data.size() > capacity.max) {
+    throw Exception(FormatMessage(SQRCodeOverCapacity.Value(), static_cast<long long>(data.size()),
+                                  capacity.unit->Value(), static_cast<long long>(capacity.max)));
+  }
   if (data.size() > maxLength) {
     throw Exception(FormatMessage(SQRCodeTooLong.Value(), static_cast<long long>(data.size()),
                                   static_cast<long long>(maxLength)));

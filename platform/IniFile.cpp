@@ -13,10 +13,18 @@
 #include <cstring>
 
 #include "platform/Errors.h"
+#include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ResourceString.h"
 
 namespace tillvox {
+
+namespace inifiles {
+TResourceString SNulByte("inifiles.snulbyte",
+                         "contém um byte nulo (posição %d), então não pode ser lido inteiro e não "
+                         "será regravado");
+}  // namespace inifiles
 
 struct TIniFile::TData {
   // UTF-8, one value per key, no multi-line values; keys without regard to
@@ -60,24 +68,18 @@ std::string ReadWholeFile(const std::string& fileName) {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName)
     : file_name_(std::move(fileName)), data_(std::make_unique<TData>()) {
   const std::string text = ReadWholeFile(file_name_);
+  // The parser stops at a NUL; what follows (other programs' sections too)
+  // would be lost at the next save, so the file is refused instead.
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+    throw EFOpenError(
+        FormatMessage(rtlconsts::SFOpenErrorEx.Value(), file_name_,
+                      FormatMessage(inifiles::SNulByte.Value(), static_cast<long long>(nul + 1))));
+  }
   if (data_->ini.LoadData(text) < 0) RaiseOpenError(file_name_, ENOMEM);
 }
 
@@ -105,21 +107,12 @@ void TIniFile::UpdateFile() {
     crlf += c;
   }
 
-  const std::string temp = file_name_ + ".tmp" + std::to_string(::getpid());
-  ::unlink(temp.c_str());  // left over by a crash
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseCreateError(file_name_, errno);
-  if (!WriteAll(fd, crlf) || ::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    RaiseCreateError(file_name_, error);
-  }
-  if (::close(fd) != 0 || ::rename(temp.c_str(), file_name_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    RaiseCreateError(file_name_, error);
-  }
+  // A symbolic link keeps pointing at the saved file, which keeps its mode
+  // and owner; a folder where nothing can be created still lets a writable
+  // file be saved.
+  TReplaceOptions options;
+  options.InPlaceFallback = true;
+  ReplaceFileContents(file_name_, crlf, options);
 }
 
 }  // namespace tillvox

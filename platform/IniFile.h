@@ -11,7 +11,8 @@ namespace tillvox {
 class TIniFile {
  public:
   // Reads the file now. A missing file is an empty one; a file that exists
-  // but cannot be read raises the file-open error.
+  // but cannot be read whole (unreadable, or holding a NUL byte) raises the
+  // file-open error.
   explicit TIniFile(std::string fileName);
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
@@ -22,9 +23,11 @@ class TIniFile {
                          const std::string& defaultValue) const;
   // New keys are added after the section's existing ones, in call order.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
-  // Writes the whole file with CR LF line ends into a temporary file beside
-  // it, then renames that over the file, so a crash never leaves half a
-  // file. Raises the file-create error when it cannot.
+  // Writes the whole file with CR LF line ends through ReplaceFileContents
+  // (platform/FileReplace.h): a temporary file beside it renamed over it, so
+  // a crash never leaves half a file; a symbolic link is followed; mode and,
+  // where possible, owner are kept; in a folder where no file can be made it
+  // is rewritten in place. Raises the file-create error when it cannot.
   void UpdateFile();
 
  private:

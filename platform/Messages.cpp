@@ -39,6 +39,10 @@ TResourceString SPrinterNotInstalled("printers.sprinternotinstalled",
                                      "Printer \"%s\" is not installed: %s");
 TResourceString SJobRefused("printers.sjobrefused", "Printer \"%s\" refused the job: %s");
 TResourceString SJobFailed("printers.sjobfailed", "The print job on \"%s\" failed: %s");
+TResourceString SSpoolerNoAnswer("printers.sspoolernoanswer",
+                                 "the spooler did not answer within %s s");
+TResourceString SConnectionLost("printers.sconnectionlost",
+                                "the connection to the spooler was lost");
 }  // namespace printers
 
 }  // namespace tillvox

@@ -39,6 +39,9 @@ extern TResourceString SServerNotAvailable;   // "The print server \"%s\" is not
 extern TResourceString SPrinterNotInstalled;  // "Printer \"%s\" is not installed: %s"
 extern TResourceString SJobRefused;           // "Printer \"%s\" refused the job: %s"
 extern TResourceString SJobFailed;            // "The print job on \"%s\" failed: %s"
+// Reasons of our own, where the spooler gives none:
+extern TResourceString SSpoolerNoAnswer;  // "the spooler did not answer within %s s"
+extern TResourceString SConnectionLost;   // "the connection to the spooler was lost"
 }  // namespace printers
 
 }  // namespace tillvox

@@ -24,7 +24,14 @@ void TPrinter::Load() {
   spooler::TInstalledPrinters list = spooler::ListPrinters();
   printers_ = std::move(list.Names);
   default_index_ = list.DefaultIndex;
+  reachable_ = list.Reachable;
+  spooler_error_ = std::move(list.Reason);
   loaded_ = true;
+}
+
+bool TPrinter::SpoolerReachable() {
+  Printers();
+  return reachable_;
 }
 
 const std::vector<std::string>& TPrinter::Printers() {

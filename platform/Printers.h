@@ -4,6 +4,7 @@
 // (PrintersCups.cpp: CUPS destinations and raw jobs through libcups).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,9 +14,22 @@ namespace tillvox {
 
 namespace spooler {
 
+// How long one spooler call may wait (connecting, one request, one block of
+// a job's bytes) before it fails: a stopped or frozen spooler must not hold
+// a job forever. 5 s unless the environment variable TILLVOX_SPOOLER_TIMEOUT
+// (seconds, fractions allowed) or SetTimeout says otherwise.
+inline constexpr std::chrono::milliseconds kDefaultTimeout{5000};
+std::chrono::milliseconds Timeout();
+// A value of 0 or less goes back to the default.
+void SetTimeout(std::chrono::milliseconds timeout);
+
 struct TInstalledPrinters {
   std::vector<std::string> Names;  // in the spooler's order
   int32_t DefaultIndex = -1;       // the system's default printer, or -1
+  // False when the spooler could not be reached (then Names is empty);
+  // Reason says why.
+  bool Reachable = true;
+  std::string Reason;
 };
 
 // Sends every later spooler request to this server ("host", "host:port" or
@@ -59,6 +73,12 @@ class TPrinter {
   // Reads the list again; an explicit selection follows its printer when it
   // is still installed. Raises "Printer is printing" during a job.
   void Refresh();
+  // Whether the spooler answered when the list was last read, and if not,
+  // why (an empty list then says nothing about what is installed).
+  bool SpoolerReachable();
+  // Whether the list has been read at all.
+  bool Loaded() const { return loaded_; }
+  const std::string& SpoolerError() const { return spooler_error_; }
   // The index of the name in Printers(), ignoring letter case; -1 if none.
   int32_t IndexOfPrinter(const std::string& name);
 
@@ -92,6 +112,8 @@ class TPrinter {
   void Load();
 
   bool loaded_ = false;
+  bool reachable_ = true;
+  std::string spooler_error_;
   std::vector<std::string> printers_;
   int32_t default_index_ = -1;
   int32_t index_ = -1;  // explicit selection, or -1

@@ -1,10 +1,13 @@
 // CUPS backend of the printer object: the installed printers are the CUPS
 // destinations; a job is cupsCreateJob, then with the first bytes
 // cupsStartDocument (raw format in raw mode), cupsWriteRequestData per write
-// and cupsFinishDocument, all on one connection of our own.
+// and cupsFinishDocument, all on one connection of our own. Every call on
+// that connection is bounded by Timeout().
 #include <cups/cups.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,18 +20,62 @@ namespace tillvox::spooler {
 
 namespace {
 
-std::string LastReason() {
-  const char* reason = cupsLastErrorString();
-  if (reason != nullptr && *reason != '\0') return reason;
-  return std::strerror(errno);
+// Milliseconds; negative until first asked for or set.
+std::atomic<int64_t> g_timeout_ms{-1};
+
+int64_t TimeoutFromEnvironment() {
+  const char* text = std::getenv("TILLVOX_SPOOLER_TIMEOUT");
+  if (text == nullptr || *text == '\0') return kDefaultTimeout.count();
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  // A day at most: anything longer is no bound at all.
+  if (end == text || *end != '\0' || !(seconds > 0) || seconds > 86400) {
+    return kDefaultTimeout.count();
+  }
+  const auto ms = static_cast<int64_t>(seconds * 1000);
+  return ms < 1 ? 1 : ms;
 }
+
+std::string SecondsText(int64_t ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "," + fraction;
+  }
+  return text;
+}
+
+// The cause of the last failure on the connection: its own error (refused,
+// timed out, reset) first, for libcups then often says only "Success" or
+// nothing; otherwise what the spooler answered.
+std::string LastReason(http_t* http) {
+  const int error = http != nullptr ? httpError(http) : 0;
+  if (error == ETIMEDOUT) {
+    return FormatMessage(printers::SSpoolerNoAnswer.Value(), SecondsText(Timeout().count()));
+  }
+  if (error != 0) return std::strerror(error);
+  const char* reason = cupsLastErrorString();
+  if (reason != nullptr && *reason != '\0' && std::strcmp(reason, "Success") != 0) return reason;
+  if (errno != 0) return std::strerror(errno);
+  return printers::SConnectionLost.Value();
+}
+
+// Called by libcups when a wait on the connection reaches the time-out:
+// 0 gives up.
+int GiveUp(http_t* /*http*/, void* /*data*/) { return 0; }
 
 // Connecting first tells "the server is down" from what the server says
 // about a printer: libcups reports both a missing queue and an unreachable
 // server as "No such file or directory" once a job is asked for.
 http_t* Connect() {
-  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                      nullptr);
+  const int64_t ms = Timeout().count();
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              static_cast<int>(ms), nullptr);
+  // A spooler that accepts the connection and then never answers (stopped
+  // with SIGSTOP, overloaded) is bounded here.
+  if (http != nullptr) httpSetTimeout(http, static_cast<double>(ms) / 1000.0, GiveUp, nullptr);
+  return http;
 }
 
 class TCupsJob : public TSpoolJob {
@@ -40,6 +87,8 @@ class TCupsJob : public TSpoolJob {
   }
 
   void Write(const void* buffer, int64_t count) override {
+    // After a failed write the job is lost; its error has been raised.
+    if (failed_) Fail();
     // The document starts with the first bytes: CUPS refuses an empty one.
     if (!started_) {
       if (cupsStartDocument(http_, printer_.c_str(), id_, title_.c_str(),
@@ -56,8 +105,16 @@ class TCupsJob : public TSpoolJob {
   }
 
   void Finish() override {
+    if (http_ == nullptr) return;
+    if (failed_) {
+      // Already reported once by the write that failed.
+      httpClose(http_);
+      http_ = nullptr;
+      return;
+    }
     if (started_) {
-      cupsFinishDocument(http_, printer_.c_str());
+      const ipp_status_t status = cupsFinishDocument(http_, printer_.c_str());
+      if (status > IPP_STATUS_OK_EVENTS_COMPLETE || httpError(http_) != 0) Fail();
     } else {
       // A job without bytes is closed as it is; the spooler ends it
       // ("no files") under its title.
@@ -80,7 +137,9 @@ class TCupsJob : public TSpoolJob {
 
  private:
   [[noreturn]] void Fail() {
-    throw EPrinter(FormatMessage(printers::SJobFailed.Value(), printer_, LastReason()));
+    if (!failed_) reason_ = LastReason(http_);
+    failed_ = true;
+    throw EPrinter(FormatMessage(printers::SJobFailed.Value(), printer_, reason_));
   }
 
   http_t* http_;
@@ -89,18 +148,53 @@ class TCupsJob : public TSpoolJob {
   int32_t id_;
   bool raw_;
   bool started_ = false;
+  bool failed_ = false;
+  std::string reason_;
 };
 
 }  // namespace
 
 void SetServer(const std::string& server) { cupsSetServer(server.c_str()); }
 
+std::chrono::milliseconds Timeout() {
+  int64_t ms = g_timeout_ms.load();
+  if (ms < 0) {
+    ms = TimeoutFromEnvironment();
+    g_timeout_ms.store(ms);
+  }
+  return std::chrono::milliseconds(ms);
+}
+
+void SetTimeout(std::chrono::milliseconds timeout) {
+  g_timeout_ms.store(timeout.count() > 0 ? timeout.count() : kDefaultTimeout.count());
+}
+
 TInstalledPrinters ListPrinters() {
   TInstalledPrinters list;
+  errno = 0;
   http_t* http = Connect();
-  if (http == nullptr) return list;
+  if (http == nullptr) {
+    list.Reachable = false;
+    list.Reason = std::string(cupsServer()) + ": " + LastReason(nullptr);
+    return list;
+  }
+  // One bounded request first: libcups asks a frozen spooler several
+  // things in turn while listing, each waiting the whole time-out.
+  ippDelete(cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+  if (httpError(http) != 0 || cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) {
+    list.Reachable = false;
+    list.Reason = std::string(cupsServer()) + ": " + LastReason(http);
+    httpClose(http);
+    return list;
+  }
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(http, &dests);
+  // No printers at all is "not found"; a connection that failed or a server
+  // error means the list is unknown.
+  if (count == 0 && (httpError(http) != 0 || cupsLastError() >= IPP_STATUS_ERROR_INTERNAL)) {
+    list.Reachable = false;
+    list.Reason = std::string(cupsServer()) + ": " + LastReason(http);
+  }
   for (int i = 0; i < count; ++i) {
     if (dests[i].instance != nullptr) continue;  // an instance is a set of options, not a printer
     if (dests[i].is_default) list.DefaultIndex = static_cast<int32_t>(list.Names.size());
@@ -113,13 +207,14 @@ TInstalledPrinters ListPrinters() {
 
 std::unique_ptr<TSpoolJob> StartJob(const std::string& printer, const std::string& title,
                                     bool raw) {
+  errno = 0;
   http_t* http = Connect();
   if (http == nullptr) {
     throw EPrinter(
-        FormatMessage(printers::SServerNotAvailable.Value(), cupsServer(), LastReason()));
+        FormatMessage(printers::SServerNotAvailable.Value(), cupsServer(), LastReason(nullptr)));
   }
   auto fail = [&](const TResourceString& text) {
-    const std::string reason = LastReason();
+    const std::string reason = LastReason(http);
     httpClose(http);
     throw EPrinter(FormatMessage(text.Value(), printer, reason));
   };

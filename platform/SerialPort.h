@@ -6,6 +6,7 @@
 // (SerialPortLinux.cpp: termios, modem-line ioctls and poll).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -85,8 +86,20 @@ class TSerialPort {
   bool SetState(const TPortState& state);
 
   // Returns how many bytes the device took; fewer than count when the write
-  // time-out passed or the device failed.
+  // time-out passed or the device failed. The time-out counts the bytes
+  // still queued ahead of these, so a full queue does not eat it up; a
+  // device without a time-out record (a FIFO, a socket) or with none set
+  // still gets one: 500 ms + n x the per-byte time of its speed (9600 baud
+  // when it has none).
   int64_t Write(const void* buffer, int64_t count);
+  // Bytes written but not sent yet (the output queue of a port, what a FIFO
+  // holds unread); 0 for a file or when the system cannot tell.
+  int64_t Queued() const;
+  // Waits until the queue is empty, within the write time-out for the bytes
+  // queued. On time-out, discards them where the device allows, leaves
+  // ETIMEDOUT in LastError(), sets notSent to how many never left and
+  // returns false.
+  bool Drain(int64_t& notSent);
   int64_t Read(void* buffer, int64_t count);
 
   int LastError() const { return last_error_; }
@@ -94,12 +107,18 @@ class TSerialPort {
   const std::string& SystemPath() const { return path_; }
 
  private:
+  // The write time-out in force: the record's, or the default rule.
+  void WriteRule(uint64_t& constant, uint64_t& perByte) const;
+
   int fd_ = -1;
   int last_error_ = 0;
   std::string path_;
   bool exclusive_tty_ = false;
   bool stalled_ = false;  // a write gave up on its time-out
   TCommTimeouts timeouts_;
+  // When the bytes accepted so far will have left at the per-byte rate: a
+  // queue the system does not report (a pseudo-terminal's) still counts.
+  std::chrono::steady_clock::time_point sent_by_{};
   // Modem-line control values kept for a device that has no modem lines.
   uint8_t kept_dtr_ = kDtrControlEnable;
   uint8_t kept_rts_ = kRtsControlEnable;
@@ -107,5 +126,9 @@ class TSerialPort {
 
 // The system's message for an error code.
 std::string SysErrorMessage(int code);
+
+// Whether the name is a serial port name of the system ("COM1"; trailing
+// blanks and a colon, as in "COM1:", are allowed) rather than a path.
+bool IsPortName(const std::string& name);
 
 }  // namespace tillvox::serialport

@@ -39,12 +39,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/Text.h"
@@ -216,7 +218,12 @@ int PortStateToLinux(const TPortState& state, TLinuxPortSettings& s) {
   return 0;
 }
 
-std::string SystemPortPath(const std::string& name) {
+std::string SystemPortPath(const std::string& given) {
+  // "COM1 " picked from a padded list and "COM1:" as DOS wrote it are the
+  // port; a file of that name is never what was meant.
+  std::string name = given;
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  if (!name.empty() && name.back() == ':') name.pop_back();
   if (name.size() > 3 && AsciiSameText(name.substr(0, 3), "COM") && name[3] != '0' &&
       name.size() <= 6) {
     int32_t n = 0;
@@ -224,8 +231,10 @@ std::string SystemPortPath(const std::string& name) {
     const bool allDigits = digits.find_first_not_of("0123456789") == std::string::npos;
     if (allDigits && TryStrToInt(digits, n) && n >= 1) return fmt::format("/dev/ttyS{}", n - 1);
   }
-  return name;
+  return given;
 }
+
+bool IsPortName(const std::string& name) { return SystemPortPath(name) != name; }
 
 std::string SysErrorMessage(int code) {
   char buf[256];
@@ -282,6 +291,15 @@ int64_t MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   return std::chrono::ceil<std::chrono::milliseconds>(left).count();
 }
 
+// The write rule when no time-out record says otherwise: 500 ms, plus the
+// per-byte time of the port's own speed (9600 baud for anything without
+// one), the same rule as for a speed chosen by the caller.
+constexpr uint32_t kDefaultWriteConstant = 500;
+constexpr uint32_t kDefaultBaud = 9600;
+constexpr uint64_t kPortQueueBytes = 4096;
+
+uint32_t PerByteAt(uint32_t baud) { return (22000 + baud - 1) / baud; }
+
 }  // namespace
 
 TSerialPort::~TSerialPort() { Close(); }
@@ -321,6 +339,7 @@ bool TSerialPort::Open(const std::string& name) {
     }
   }
   timeouts_ = TCommTimeouts{};
+  sent_by_ = {};
   kept_dtr_ = kDtrControlEnable;
   kept_rts_ = kRtsControlEnable;
   stalled_ = false;
@@ -331,10 +350,12 @@ bool TSerialPort::Open(const std::string& name) {
 void TSerialPort::Close() {
   if (fd_ < 0) return;
   if (exclusive_tty_) ::ioctl(fd_, TIOCNXCL);
-  // A port that stopped taking bytes would keep close() waiting (up to the
-  // driver's closing wait, 30 s on a UART) for bytes that will not go; the
-  // write that failed has already been reported, so they are dropped.
-  if (stalled_) ::ioctl(fd_, TCFLSH, TCOFLUSH);
+  // close() would wait for a queue that does not move (up to the driver's
+  // closing wait, 30 s on a UART) and then drop it anyway: the queue gets
+  // its bounded time here, and what is left is dropped before closing.
+  int64_t notSent = 0;
+  if (!stalled_) Drain(notSent);
+  if (Queued() > 0) ::ioctl(fd_, TCFLSH, TCOFLUSH);
   ::close(fd_);
   fd_ = -1;
   exclusive_tty_ = false;
@@ -428,18 +449,85 @@ bool TSerialPort::SetState(const TPortState& state) {
   return true;
 }
 
+void TSerialPort::WriteRule(uint64_t& constant, uint64_t& perByte) const {
+  if (timeouts_.WriteTotalTimeoutMultiplier != 0 || timeouts_.WriteTotalTimeoutConstant != 0) {
+    constant = timeouts_.WriteTotalTimeoutConstant;
+    perByte = timeouts_.WriteTotalTimeoutMultiplier;
+    return;
+  }
+  uint32_t baud = kDefaultBaud;
+  termios2 tio{};
+  if (::ioctl(fd_, TCGETS2, &tio) == 0 && tio.c_ospeed != 0) baud = tio.c_ospeed;
+  constant = kDefaultWriteConstant;
+  perByte = PerByteAt(baud);
+}
+
+int64_t TSerialPort::Queued() const {
+  if (fd_ < 0) return 0;
+  int n = 0;
+  struct stat st {};
+  if (::isatty(fd_)) {
+    if (::ioctl(fd_, TIOCOUTQ, &n) != 0) return 0;
+  } else if (::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    if (::ioctl(fd_, FIONREAD, &n) != 0) return 0;
+  }
+  return n < 0 ? 0 : n;
+}
+
+bool TSerialPort::Drain(int64_t& notSent) {
+  notSent = 0;
+  int64_t queued = Queued();
+  if (queued == 0) return true;
+  uint64_t constant = 0;
+  uint64_t perByte = 0;
+  WriteRule(constant, perByte);
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::milliseconds(constant + perByte * static_cast<uint64_t>(queued));
+  // No event says "queue empty" with a time-out (tcdrain has none).
+  while ((queued = Queued()) > 0) {
+    const int64_t left = MillisecondsLeft(deadline);
+    if (left <= 0) {
+      notSent = queued;
+      if (::isatty(fd_)) {
+        ::ioctl(fd_, TCFLSH, TCOFLUSH);
+      } else {
+        // A FIFO is open for reading too: what nobody read is taken back,
+        // so no reader gets half a job later.
+        char sink[4096];
+        while (::read(fd_, sink, sizeof sink) > 0) {
+        }
+      }
+      stalled_ = true;
+      last_error_ = ETIMEDOUT;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(left < 10 ? left : 10));
+  }
+  return true;
+}
+
 int64_t TSerialPort::Write(const void* buffer, int64_t count) {
   if (fd_ < 0) {
     last_error_ = EBADF;
     return 0;
   }
   const auto* p = static_cast<const char*>(buffer);
-  const bool limited =
-      timeouts_.WriteTotalTimeoutMultiplier != 0 || timeouts_.WriteTotalTimeoutConstant != 0;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(uint64_t{timeouts_.WriteTotalTimeoutConstant} +
-                                                  uint64_t{timeouts_.WriteTotalTimeoutMultiplier} *
-                                                      static_cast<uint64_t>(count < 0 ? 0 : count));
+  uint64_t constant = 0;
+  uint64_t perByte = 0;
+  WriteRule(constant, perByte);
+  // The time-out starts when the bytes queued ahead will have left: those
+  // the system reports, or, where it reports none, those written lately.
+  const auto start = std::chrono::steady_clock::now();
+  auto lineFree = start + std::chrono::milliseconds(perByte * static_cast<uint64_t>(Queued()));
+  // A port queues about 4 KB (the kernel's transmit buffer); a model of
+  // what it holds never counts more than that.
+  const auto modelled =
+      std::min(sent_by_, start + std::chrono::milliseconds(perByte * kPortQueueBytes));
+  if (modelled > lineFree) lineFree = modelled;
+  const auto deadline =
+      lineFree +
+      std::chrono::milliseconds(constant + perByte * static_cast<uint64_t>(count < 0 ? 0 : count));
   int64_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(fd_, p + done, static_cast<size_t>(count - done));
@@ -457,22 +545,20 @@ int64_t TSerialPort::Write(const void* buffer, int64_t count) {
       break;
     }
     // The device takes nothing now: wait until it does or the time is up.
-    int wait = -1;
-    if (limited) {
-      const int64_t left = MillisecondsLeft(deadline);
-      if (left <= 0) {
-        last_error_ = ETIMEDOUT;
-        stalled_ = true;
-        break;
-      }
-      wait = static_cast<int>(left > INT_MAX ? INT_MAX : left);
+    const int64_t left = MillisecondsLeft(deadline);
+    if (left <= 0) {
+      last_error_ = ETIMEDOUT;
+      stalled_ = true;
+      break;
     }
     pollfd pfd{fd_, POLLOUT, 0};
-    if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) {
+    if (::poll(&pfd, 1, static_cast<int>(left > INT_MAX ? INT_MAX : left)) < 0 && errno != EINTR) {
       last_error_ = errno;
       break;
     }
   }
+  sent_by_ = (sent_by_ > start ? sent_by_ : start) +
+             std::chrono::milliseconds(perByte * static_cast<uint64_t>(done));
   return done;
 }
 

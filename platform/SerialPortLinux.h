@@ -35,8 +35,8 @@ TPortState PortStateFromLinux(const TLinuxPortSettings& settings);
 // the record asks for something Linux cannot do (see the .cpp).
 int PortStateToLinux(const TPortState& state, TLinuxPortSettings& settings);
 
-// "COMn" (any letter case, n from 1) is /dev/ttyS(n-1); other names are
-// paths, unchanged.
+// "COMn" (any letter case, n from 1, trailing blanks and one colon allowed)
+// is /dev/ttyS(n-1); other names are paths, unchanged.
 std::string SystemPortPath(const std::string& name);
 
 }  // namespace tillvox::serialport

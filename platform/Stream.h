@@ -26,6 +26,9 @@ class TStream {
   // there already); returns how many came. Raises on a device that does not
   // answer.
   virtual int64_t ReadWithin(void* buffer, int64_t count, uint32_t timeoutMs);
+  // Why the last Write took fewer bytes than given, in words for the user;
+  // empty when unknown.
+  virtual std::string FailureReason() const { return {}; }
   // What the stream writes to, for messages ("COM1", a file path, a queue).
   virtual std::string DeviceName() const = 0;
 };

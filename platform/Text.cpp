@@ -96,7 +96,7 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
 int32_t StrToInt(std::string_view text) {
   int32_t value = 0;
   if (!TryStrToInt(text, value)) {
-    throw EConvertError(FormatMessage(sysconst::SInvalidInteger.Value(), std::string(text)));
+    throw EConvertError(FormatMessage(sysconst::SInvalidInteger.Value(), ShortenForMessage(text)));
   }
   return value;
 }
@@ -312,5 +312,13 @@ std::string MapCase(std::string_view text, bool upper) {
 
 std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }
 std::string Utf8LowerCase(std::string_view text) { return MapCase(text, false); }
+
+std::string ShortenForMessage(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  size_t cut = maxBytes;
+  // Back to the start of a UTF-8 character (continuation bytes are 10xxxxxx).
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "\u2026";
+}
 
 }  // namespace tillvox

@@ -33,6 +33,9 @@ std::string Win1252ToUtf8(std::string_view text);
 // Windows-1252. A character Windows-1252 lacks becomes the closest Latin
 // letter that Unicode decomposition gives (ő -> o), else "?".
 std::string Utf8ToWin1252(std::string_view text);
+// Input echoed in a message: at most maxBytes, cut on a character boundary
+// and marked with "…" when cut, so a huge bad token cannot flood the user.
+std::string ShortenForMessage(std::string_view text, size_t maxBytes = 60);
 // Unicode-aware case mapping of UTF-8 text.
 std::string Utf8UpperCase(std::string_view text);
 std::string Utf8LowerCase(std::string_view text);

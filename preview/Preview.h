@@ -68,7 +68,9 @@ TPreviewImage DrawSideBySide(const std::vector<TReceipt>& receipts,
                              const std::vector<std::string>& captions);
 // Encodes the picture as PNG.
 std::string EncodePng(const TPreviewImage& image);
-// Writes the PNG to a file; raises a file-creation error naming the path.
+// Writes the PNG to a file (platform/FileReplace.h: a temporary file made
+// exclusively beside it, renamed over it; a device or FIFO is written
+// directly); raises a file-creation error naming the path.
 void WritePng(const TPreviewImage& image, const std::string& path);
 
 // The whole way: the receipt a registered model prints from the bytes, as a

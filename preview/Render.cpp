@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/Errors.h"
+#include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -349,21 +350,10 @@ std::string EncodePng(const TPreviewImage& image) {
 }
 
 void WritePng(const TPreviewImage& image, const std::string& path) {
-  const std::string png = EncodePng(image);
-  // Written beside the target and renamed over it, so a failure never leaves
-  // a half-written picture in place of an older one.
-  const std::string temp = path + ".tmp";
-  const auto fail = [&](int code) {
-    std::remove(temp.c_str());
-    throw EFCreateError(
-        FormatMessage(rtlconsts::SFCreateErrorEx.Value(), path, std::string(std::strerror(code))));
-  };
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) fail(errno);
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) fail(written ? errno : writeErrno);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+  // Never a half-written picture in place of an older one, never a device
+  // node replaced by a file, never a link planted at the temporary name
+  // followed.
+  ReplaceFileContents(path, EncodePng(image));
 }
 
 }  // namespace tillvox::preview

@@ -1,7 +1,10 @@
 // tillvox run and tillvox devices: the program itself for exit codes and
 // messages, and RunJob in process for the serial options on a real pty.
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <cerrno>
+#include <cstring>
 
 #include <sstream>
 
@@ -50,8 +53,9 @@ TEST(RunCommand, FailingOperationExitsOneAndTheDeviceKeepsWhatWentBefore) {
   const Outcome o = Tillvox("run --device " + dir / "out.prn" + " " + dir / "job.txt",
                             "trap '' XFSZ; prlimit --fsize=1024 ");
   EXPECT_EQ(o.code, 1);
+  // The cause is named: a full disk, a file-size limit, a pulled cable.
   EXPECT_EQ(o.output, "line 2: Falha ao enviar para \"" + dir / "out.prn" +
-                          "\": 1017 de 1100 bytes foram aceitos.\n");
+                          "\": 1017 de 1100 bytes foram aceitos (" + std::strerror(EFBIG) + ").\n");
   const std::string out = ReadFile(dir / "out.prn");
   EXPECT_EQ(out.size(), 1024u);
   EXPECT_EQ(out.substr(0, 7), "antes\r\n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +14,14 @@
 
 namespace tillvox {
 namespace {
+
+// A process id that no process has: a child that has ended and been reaped.
+pid_t DeadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
 
 class IniFileTest : public testing::Test {
  protected:
@@ -103,6 +112,79 @@ TEST_F(IniFileTest, FailedWriteRaisesTheCreateErrorAndKeepsTheOldFile) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(path_));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);  // no temp left
+}
+
+// Settings files as users and installers leave them: each fault keeps what
+// the file held and what its owner set.
+TEST_F(IniFileTest, FileWithANulByteIsReportedAndNeverRewritten) {
+  const std::string text("[Form1]\r\ncbxSpeed=9600\r\n\0[Other]\r\nkey=kept\r\n", 43);
+  Write(text);
+  try {
+    TIniFile ini(path_);
+    FAIL() << "no error";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + path_ +
+                                         "\": contém um byte nulo (posição 25), então não pode "
+                                         "ser lido inteiro e não será regravado");
+  }
+  EXPECT_EQ(Read(), text);
+}
+
+TEST_F(IniFileTest, SaveKeepsTheLinkTheModeAndNoTemporaryFile) {
+  const std::filesystem::path real = dir_ / "real.ini";
+  std::ofstream(real.string(), std::ios::binary) << "[Form1]\r\ncbxSpeed=9600\r\n";
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  std::filesystem::create_symlink("real.ini", path_);
+  // Left by a save that was killed: a process that no longer runs.
+  const std::string stale = path_ + ".tmp" + std::to_string(DeadPid());
+  std::ofstream(stale) << "half";
+  std::ofstream(stale + "-a1b2c3") << "half";
+  const std::string alive = path_ + ".tmp" + std::to_string(::getppid()) + "-zzzzzz";
+  std::ofstream(alive) << "another program's save";
+  {
+    TIniFile ini(path_);
+    ini.WriteString("Form1", "cbxSpeed", "19200");
+    ini.UpdateFile();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(Read(), "[Form1]\r\ncbxSpeed=19200\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_FALSE(std::filesystem::exists(stale + "-a1b2c3"));
+  EXPECT_TRUE(std::filesystem::exists(alive));
+}
+
+// A system-wide install: the folder is not the user's, the file is. Run as
+// another user where the tests run as root, for root ignores the folder's
+// permissions.
+TEST_F(IniFileTest, WritableFileInAReadOnlyFolderIsSavedInPlace) {
+  Write("; comentário\r\n[Form1]\r\ncbxSpeed=9600\r\nextra=um valor que vai encurtar\r\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    try {
+      TIniFile ini(path_);
+      ini.WriteString("Form1", "cbxSpeed", "19200");
+      ini.WriteString("Form1", "extra", "");
+      ini.UpdateFile();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(dir_.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string text = Read();
+  EXPECT_EQ(text.rfind("; comentário\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.find("[Form1]")), "[Form1]\r\ncbxSpeed=19200\r\nextra=\r\n");
 }
 
 }  // namespace

@@ -550,7 +550,8 @@ TEST(SerialCable, UnpluggedPrinterFailsTheNextWriteAtOnce) {
   cable.Stop();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ErrorOf<EStreamError>([&] { tv.SendText("0123456789"); }),
-            "Falha ao enviar para \"" + cable.A() + "\": 0 de 10 bytes foram aceitos.");
+            "Falha ao enviar para \"" + cable.A() + "\": 0 de 10 bytes foram aceitos (" +
+                std::strerror(EIO) + ").");
   tv.Close();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }

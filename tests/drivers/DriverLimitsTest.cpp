@@ -29,6 +29,8 @@ struct LimitCase {
 void Code128A(TTillvox& p, size_t n) { p.PrintCode128(std::string(n, 'A'), csA, false); }
 void Code128C(TTillvox& p, size_t n) { p.PrintCode128(std::string(n, '7'), csC, false); }
 void QRCode(TTillvox& p, size_t n) { p.PrintQRCode(std::string(n, 'q')); }
+void QRDigits(TTillvox& p, size_t n) { p.PrintQRCode(std::string(n, '7')); }
+void QRAlphanumeric(TTillvox& p, size_t n) { p.PrintQRCode(std::string(n, 'A')); }
 
 const LimitCase kLimits[] = {
     {"ESC/POS 48 colunas", "Code 128", Code128A, 255, 256, 12, "ff 41 41",
@@ -41,16 +43,27 @@ const LimitCase kLimits[] = {
     // 506 digits make {C and 253 pairs; two more digits overflow.
     {"Xprinter XP-58", "Code 128", Code128C, 506, 508, 12, "ff 7b 43 4d",
      "Código de barras longo demais: 256 bytes de dados; o comando aceita no máximo 255."},
-    {"ESC/POS 48 colunas", "QR code", QRCode, 65532, 65533, 25, "1d 28 6b ff ff 31 50 30 71",
-     "Código QR longo demais: 65533 bytes de dados; o comando aceita no máximo 65532."},
-    {"Diebold Procomp IM4X3T_A", "QR code", QRCode, 65532, 65533, 25, "1d 28 6b ff ff 31 50 30 71",
-     "Código QR longo demais: 65533 bytes de dados; o comando aceita no máximo 65532."},
-    {"Datecs DPP-250", "QR code", QRCode, 65535, 65536, 8, "ff ff 71",
-     "Código QR longo demais: 65536 bytes de dados; o comando aceita no máximo 65535."},
-    {"Bematech MP-4200 TH", "QR code", QRCode, 65535, 65536, 7, "ff ff 71",
-     "Código QR longo demais: 65536 bytes de dados; o comando aceita no máximo 65535."},
-    {"Daruma DR800", "QR code", QRCode, 65533, 65534, 2, "ff ff 04 30 71",
-     "Código QR longo demais: 65534 bytes de dados; o comando aceita no máximo 65533."},
+    // No NUL ends the data on the wire, so the same one-byte limit holds.
+    {"Daruma DR700", "Code 128", Code128A, 255, 256, 260, "41 00",
+     "Código de barras longo demais: 256 bytes de dados; o comando aceita no máximo 255."},
+    // A QR symbol holds at most 2953 bytes, 4296 alphanumerics or 7089
+    // digits at the correction level every model asks for; the printer
+    // prints nothing for more, whatever its length field could carry.
+    {"ESC/POS 48 colunas", "QR code", QRCode, 2953, 2954, 25, "1d 28 6b 8c 0b 31 50 30 71",
+     "Código QR longo demais: 2954 bytes de dados; um símbolo QR com a correção de erros usada "
+     "(nível L) comporta no máximo 2953."},
+    {"Diebold Procomp IM4X3T_A", "QR code", QRDigits, 7089, 7090, 25, "1d 28 6b b4 1b 31 50 30 37",
+     "Código QR longo demais: 7090 dígitos; um símbolo QR com a correção de erros usada (nível L) "
+     "comporta no máximo 7089."},
+    {"Datecs DPP-250", "QR code", QRAlphanumeric, 4296, 4297, 8, "c8 10 41",
+     "Código QR longo demais: 4297 caracteres alfanuméricos; um símbolo QR com a correção de erros "
+     "usada (nível L) comporta no máximo 4296."},
+    {"Bematech MP-4200 TH", "QR code", QRCode, 2953, 2954, 7, "89 0b 71",
+     "Código QR longo demais: 2954 bytes de dados; um símbolo QR com a correção de erros usada "
+     "(nível L) comporta no máximo 2953."},
+    {"Daruma DR800", "QR code", QRDigits, 7089, 7090, 2, "b3 1b 04 30 37",
+     "Código QR longo demais: 7090 dígitos; um símbolo QR com a correção de erros usada (nível L) "
+     "comporta no máximo 7089."},
 };
 
 TEST(DriverLimits, LargestDataFitsOneMoreIsRefusedBeforeAnyWrite) {
@@ -89,6 +102,26 @@ TEST(DriverLimits, QRCodeOf300BytesCarriesItsLengthLowByteFirst) {
   ASSERT_EQ(log->writes[0].size(), 341u);
   EXPECT_EQ(Hex(log->writes[0].substr(25, 8)), "1d 28 6b 2f 01 31 50 30");
   EXPECT_EQ(Hex(log->writes[0].substr(333)), "1d 28 6b 03 00 31 51 30");
+}
+
+// On the Daruma models a NUL ends the bar code and the rest would run as
+// printer commands: here a drawer kick.
+TEST(DriverLimits, DarumaCode128WithANulIsRefusedBeforeAnyWrite) {
+  for (const char* model : {"Daruma DR700", "Daruma DR800"}) {
+    SCOPED_TRACE(model);
+    TTillvox printer;
+    printer.SetDriverName(model);
+    const auto log = Capture(printer);
+    try {
+      printer.PrintCode128(std::string("12\0\x1bp\x00\x10\x10", 8), csB, true);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(),
+                   "Código de barras inválido: um byte nulo na posição 3 encerraria o código, e o "
+                   "resto dos dados seria executado como comandos.");
+    }
+    EXPECT_TRUE(log->writes.empty());
+  }
 }
 
 TEST(DriverLimits, InvalidCode128CDataIsRefusedOnModelsThatPrepareIt) {

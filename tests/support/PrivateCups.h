@@ -35,6 +35,13 @@ class PrivateCups {
 
   void Stop() { Shell(TILLVOX_SOURCE_DIR "/tests/infra/cups.sh stop " + dir_.Path()); }
 
+  // Sends a signal to the scheduler (SIGSTOP freezes it, SIGCONT thaws it,
+  // SIGKILL ends it without any cleanup).
+  void Signal(int signal) const {
+    const std::string pid = ReadFile(dir_ / "cupsd.pid");
+    if (!pid.empty()) ::kill(static_cast<pid_t>(std::stol(pid)), signal);
+  }
+
   std::string Socket() const { return dir_ / "cups.sock"; }
   // Where clients on other machines reach a print server.
   std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }

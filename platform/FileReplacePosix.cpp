@@ -1,0 +1,205 @@
+// POSIX backend of ReplaceFileContents: open with O_CREAT | O_EXCL under a
+// fresh name (never an existing name, never a planted link), fchmod/fchown
+// to the replaced file's mode and owner, fsync, rename.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <random>
+
+#include "platform/Errors.h"
+#include "platform/FileReplace.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+
+namespace tillvox {
+
+namespace {
+
+[[noreturn]] void RaiseCreateError(const std::string& path, int code) {
+  throw EFCreateError(
+      FormatMessage(rtlconsts::SFCreateErrorEx.Value(), path, std::string(std::strerror(code))));
+}
+
+// How long a device or FIFO may take nothing before the write gives up.
+constexpr int kNoProgressMs = 10000;
+
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return false;
+      pollfd pfd{fd, POLLOUT, 0};
+      const int ready = ::poll(&pfd, 1, kNoProgressMs);
+      if (ready == 0) errno = ETIMEDOUT;
+      if (ready <= 0 && errno != EINTR) return false;
+      continue;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The file a path names once its symbolic links are followed, also a link
+// that points to no file yet. A loop is left to open() to report (ELOOP).
+std::string FollowLinks(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(p.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return p;
+    std::string target(buffer, static_cast<size_t>(n));
+    if (target.front() != '/') {
+      const size_t slash = p.rfind('/');
+      if (slash != std::string::npos) target = p.substr(0, slash + 1) + target;
+    }
+    p = target;
+  }
+  return p;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporary files "<name>.tmp<pid>" (older releases) and
+// "<name>.tmp<pid>-XXXXXX" whose process is gone: a crash or a kill during a
+// save left them. Only our own regular files are touched.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string prefix = NameOf(target) + ".tmp";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    if (digits == 0 || digits > 9) continue;
+    if (digits != rest.size() && (rest[digits] != '-' || rest.size() != digits + 7)) continue;
+    const auto pid = static_cast<pid_t>(std::stol(rest.substr(0, digits)));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
+}
+
+// A new file under a name nobody has: O_EXCL fails on any existing name,
+// a symbolic link included. The umask applies as to any new file.
+int CreateTemporary(const std::string& target, std::string& temp) {
+  std::mt19937_64 random(static_cast<uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target + ".tmp" + std::to_string(::getpid()) + "-";
+    for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The content written over the file itself: for a folder where nothing can
+// be created. Written first and cut to length after, so a failure leaves at
+// worst the old content's tail, never an empty file.
+void RewriteInPlace(const std::string& target, std::string_view bytes, const std::string& path) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RaiseCreateError(path, errno);
+  if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+      ::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    RaiseCreateError(path, error);
+  }
+  if (::close(fd) != 0) RaiseCreateError(path, errno);
+}
+
+}  // namespace
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         const TReplaceOptions& options) {
+  const std::string target = FollowLinks(path);
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a FIFO named as the output takes the bytes; renaming a
+    // file over it would destroy the node (as root, /dev/full).
+    // Non-blocking: a FIFO without a reader fails at once (ENXIO) and one
+    // that stops reading is bounded in WriteAll.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) RaiseCreateError(path, errno);
+    if (!WriteAll(fd, bytes)) {
+      const int error = errno;
+      ::close(fd);
+      RaiseCreateError(path, error);
+    }
+    if (::close(fd) != 0) RaiseCreateError(path, errno);
+    return;
+  }
+
+  RemoveStaleTemporaries(target);
+  if (target != path) RemoveStaleTemporaries(path);  // older releases saved beside the link
+  std::string temp;
+  const int fd = CreateTemporary(target, temp);
+  if (fd < 0) {
+    const int error = errno;
+    if (options.InPlaceFallback && exists && ::access(target.c_str(), W_OK) == 0 &&
+        (error == EACCES || error == EROFS || error == EPERM)) {
+      RewriteInPlace(target, bytes, path);
+      return;
+    }
+    RaiseCreateError(path, error);
+  }
+  const auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    RaiseCreateError(path, error);
+  };
+  if (exists) {
+    // The replacement keeps what the owner set: mode (600 stays 600) and,
+    // where the system allows (root, or a group of ours), owner and group.
+    if (::fchmod(fd, st.st_mode & 07777) != 0) fail(errno);
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Not allowed to give it away: the file becomes ours, as with any
+      // program's save, keeping the group where we may.
+      (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+  }
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    RaiseCreateError(path, error);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    RaiseCreateError(path, error);
+  }
+}
+
+}  // namespace tillvox
