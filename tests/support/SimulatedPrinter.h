@@ -112,7 +112,6 @@ class TcpPrinter {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
   }
-  int Connections() const { return connections_; }
   // Reads what a stalled printer left in its buffers, after the other side
   // has gone: how many bytes really reached it.
   size_t DrainStalled() {
@@ -127,8 +126,12 @@ class TcpPrinter {
     return ::poll(&pfd, 1, ms) > 0;
   }
 
+  // Until the connection that was made has been served to its end.
   void WaitIdle() {
-    while (busy_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((connections_ == 0 || busy_) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   void Serve() {
