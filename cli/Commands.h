@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/DeliveryOptions.h"
 #include "cli/SerialOptions.h"
 
 namespace tillvox::cli {
@@ -65,6 +66,8 @@ struct RunOptions {
   std::optional<std::string> preview;
   // A central print server instead of the system's (cli/ServerOption.h).
   std::optional<std::string> server;
+  // --require-printer and --wait (cli/DeliveryOptions.h).
+  DeliveryOptions delivery;
 };
 Command AddRunCommand(CLI::App& app);
 // Exit codes: 0 done; 2 nothing was opened (script syntax, unreadable

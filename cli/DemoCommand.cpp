@@ -11,6 +11,7 @@
 #include "cli/ServerOption.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "devices/VkSerialComm.h"
+#include "platform/Printers.h"
 #include "platform/Text.h"
 
 namespace tillvox::cli {
@@ -65,6 +66,7 @@ struct DemoOptions {
   std::vector<std::string> lines;
   std::string value, text, dateTime, preview;
   std::optional<std::string> server;
+  DeliveryOptions delivery;
 };
 
 }  // namespace
@@ -81,6 +83,7 @@ Command AddDemoCommand(CLI::App& app) {
   sub->add_option("--device", options->host.Device, "Dispositivo de saída")->required();
   AddSerialOptions(*sub, options->serial);
   AddServerOption(*sub, options->server);
+  AddDeliveryOptions(*sub, options->delivery);
   CLI::Option* value = sub->add_option("--value", options->value,
                                        "Resposta dos diálogos de número (code128, qrcode)");
   CLI::Option* text = sub->add_option("--text", options->text,
@@ -101,14 +104,24 @@ Command AddDemoCommand(CLI::App& app) {
             if (*lines) host.Lines = options->lines;
             if (*dateTime) host.DateTime = options->dateTime;
             if (*preview) host.Sent = std::make_shared<std::string>();
+            const bool newFile = CheckNewFile(options->delivery, host.Device);
+            const int32_t jobBefore = Printer().JobId();
             try {
               demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
-            } catch (...) {
-              if (host.Sent) WriteSentPreview(host.Model, *host.Sent, options->preview, true);
-              throw;
+            } catch (const std::exception& e) {
+              // The job's own error comes first; a preview that fails too
+              // is said after it.
+              std::cerr << ForTerminal(e.what()) << '\n';
+              try {
+                if (host.Sent) WriteSentPreview(host.Model, *host.Sent, options->preview, true);
+              } catch (const std::exception& p) {
+                std::cerr << ForTerminal(p.what()) << '\n';
+              }
+              return 1;
             }
             if (host.Sent) WriteSentPreview(host.Model, *host.Sent, options->preview, false);
-            return 0;
+            return ReportDelivery(options->delivery, host.Device, newFile, TTillvox().Title,
+                                  jobBefore, std::cerr);
           }};
 }
 

@@ -11,6 +11,7 @@
 #include "cli/ServerOption.h"
 #include "core/Tillvox.h"
 #include "platform/Format.h"
+#include "platform/Printers.h"
 #include "platform/ResourceString.h"
 #include "platform/Text.h"
 
@@ -43,7 +44,10 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
   std::string sent;
   if (options.preview) printer.OnWrite = [&sent](const std::string& bytes) { sent += bytes; };
 
+  bool newFile = false;
+  const int32_t jobBefore = Printer().JobId();
   try {
+    newFile = CheckNewFile(options.delivery, options.device);
     printer.Open();
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
@@ -70,6 +74,15 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
       code = 1;
     }
   }
+  if (code == 0) {
+    try {
+      code =
+          ReportDelivery(options.delivery, options.device, newFile, printer.Title, jobBefore, err);
+    } catch (const std::exception& e) {
+      err << ForTerminal(e.what()) << '\n';
+      code = 1;
+    }
+  }
   return code;
 }
 
@@ -89,6 +102,7 @@ Command AddRunCommand(CLI::App& app) {
       "Título do trabalho no spooler");
   AddSerialOptions(*sub, options->serial);
   AddServerOption(*sub, options->server);
+  AddDeliveryOptions(*sub, options->delivery);
   sub->add_option("--repeat", options->repeat, "Quantas vezes executar o roteiro (padrão 1)")
       ->check(CLI::NonNegativeNumber);
   sub->add_option_function<std::string>(

@@ -2,6 +2,7 @@
 // driver TTillvoxGeneric with the two generic plain-text models.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "core/TillvoxStatus.h"
 #include "devices/VkSerialComm.h"
+#include "platform/Printers.h"
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"
 
@@ -85,6 +87,15 @@ void GetPrinterNames(std::vector<TPrinterNameEntry>& list);
 // outside 0..255 skipped); raises the invalid-integer error on a token that is
 // not an integer. Lets a caller check a user's codes before opening a device.
 std::string ParseByteCodes(std::string_view codes);
+
+// What Open makes of a device name, found without opening anything: a
+// network printer, an installed spooler printer, an existing path (a file,
+// a port, a device; a port name is never created), or a new file.
+enum class TDeviceKind : uint8_t { Network, Printer, Existing, NewFile };
+TDeviceKind DeviceKindOf(const std::string& name);
+
+// "impresso", "retido", "cancelado" or "falhou", with the spooler's reason.
+std::string JobEndText(const spooler::TJobEnd& end);
 
 // Whether a device name could only mean a spooler printer: not a path (no
 // "/"), not an existing file, not a serial port name ("COM1"), not the
@@ -227,12 +238,19 @@ class TTillvox {
   // Parses comma-separated byte codes and sends them in one write; false when
   // there was nothing to send.
   bool SendBytes(const std::string& codes);
+  // After Close: follows the spooler job of the last Open until it is
+  // printed, canceled or failed, or the time-out passes (spooler::
+  // WaitForJob). Bytes to a port, a file or a network printer have arrived
+  // once Close returned: Printed.
+  spooler::TJobEnd WaitForJob(std::chrono::milliseconds timeout) const;
   // The printer's status, read from the open device (a serial port or a
   // network printer). A printer that does not answer gives a record with
   // Answered false; a garbled answer raises "resposta inválida".
   TPrinterStatus ReadStatus();
 
  private:
+  friend class TTillvoxGeneric;
+  int32_t spooler_job_ = 0;  // the spooler's number of the last Open's job
   std::unique_ptr<TTillvoxGeneric> driver_;
   const TTillvoxPrinterClass* driver_class_ = nullptr;
 

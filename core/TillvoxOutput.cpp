@@ -20,9 +20,14 @@ TResourceString SSpoolerDown(
     "O spooler não responde (%s), então a lista de impressoras não pôde ser lida.\r\"%s\" não "
     "é um arquivo existente nem uma porta serial, então só pode ser uma impressora; nada foi "
     "gravado.");
+
+TResourceString SJobPrinted("tillvox.sjobprinted", "impresso");
+TResourceString SJobHeld("tillvox.sjobheld", "retido");
+TResourceString SJobCanceled("tillvox.sjobcanceled", "cancelado");
+TResourceString SJobFailedWord("tillvox.sjobfailedword", "falhou");
 }  // namespace tillvoxstr
 
-using tillvoxstr::SSpoolerDown;
+using namespace tillvoxstr;
 
 bool CouldOnlyBeAPrinter(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos) return false;
@@ -33,8 +38,42 @@ bool CouldOnlyBeAPrinter(const std::string& name) {
   return !std::filesystem::exists(name, ec);
 }
 
+TDeviceKind DeviceKindOf(const std::string& name) {
+  if (IsSocketDeviceName(name)) return TDeviceKind::Network;
+  if (name.find('/') == std::string::npos && Printer().IndexOfPrinter(name) >= 0) {
+    return TDeviceKind::Printer;
+  }
+  if (serialport::IsPortName(name)) return TDeviceKind::Existing;
+  std::error_code ec;
+  return std::filesystem::exists(name, ec) ? TDeviceKind::Existing : TDeviceKind::NewFile;
+}
+
+std::string JobEndText(const spooler::TJobEnd& end) {
+  const TResourceString* word = &SJobHeld;
+  switch (end.State) {
+    case spooler::TJobState::Printed:
+      word = &SJobPrinted;
+      break;
+    case spooler::TJobState::Canceled:
+      word = &SJobCanceled;
+      break;
+    case spooler::TJobState::Failed:
+      word = &SJobFailedWord;
+      break;
+    case spooler::TJobState::Held:
+      break;
+  }
+  return end.Reason.empty() ? word->Value() : word->Value() + " (" + end.Reason + ")";
+}
+
+spooler::TJobEnd TTillvox::WaitForJob(std::chrono::milliseconds timeout) const {
+  if (spooler_job_ == 0) return {spooler::TJobState::Printed, {}};
+  return spooler::WaitForJob(spooler_job_, timeout);
+}
+
 void TTillvoxGeneric::Open() {
   if (Stream) Close();
+  Owner.spooler_job_ = 0;
   // A network printer is reached directly: the spooler is not asked.
   if (IsSocketDeviceName(Owner.DeviceName)) {
     Stream = std::make_unique<TVkSocketStream>(Owner.DeviceName);
@@ -47,9 +86,6 @@ void TTillvoxGeneric::Open() {
     return;
   }
   TPrinter& printer = Printer();
-  // A list that could not be read is asked for again: the spooler may be
-  // back since.
-  if (printer.Loaded() && !printer.Printing() && !printer.SpoolerReachable()) printer.Refresh();
   SavedPrinterIndex = printer.PrinterIndex();
   // From here on the selection may change, so Close puts it back, also
   // after an Open that fails once the printer is selected.
@@ -65,6 +101,7 @@ void TTillvoxGeneric::Open() {
   } else {
     printer.SetPrinterIndex(index);
     Stream = std::make_unique<TVkPrinterStream>(printer, Owner.Title);
+    Owner.spooler_job_ = printer.JobId();
   }
 }
 

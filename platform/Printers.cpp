@@ -8,6 +8,28 @@
 
 namespace tillvox {
 
+namespace spooler {
+
+std::string CleanTitle(const std::string& title) {
+  std::string text = EnsureUtf8(title);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  if (text.size() > 255) {
+    size_t cut = 255;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text;
+}
+
+}  // namespace spooler
+
+namespace {
+// When the one printer object last read its list.
+std::chrono::steady_clock::time_point g_loaded_at;
+}  // namespace
+
 TPrinter::TPrinter() = default;
 
 TPrinter::~TPrinter() {
@@ -25,12 +47,19 @@ void TPrinter::Load() {
   printers_ = std::move(list.Names);
   default_index_ = list.DefaultIndex;
   reachable_ = list.Reachable;
+  g_loaded_at = std::chrono::steady_clock::now();
   spooler_error_ = std::move(list.Reason);
   loaded_ = true;
 }
 
 bool TPrinter::SpoolerReachable() {
   Printers();
+  // A list that could not be read is asked for again once it is older than
+  // one spooler time-out: the spooler may be back since, and a job that just
+  // asked is not held up twice.
+  if (!reachable_ && !job_ && std::chrono::steady_clock::now() - g_loaded_at > spooler::Timeout()) {
+    Refresh();
+  }
   return reachable_;
 }
 
@@ -83,7 +112,8 @@ void TPrinter::BeginDoc() {
   if (job_) throw EPrinter(printers::SPrinterIsPrinting.Value());
   const int32_t index = PrinterIndex();
   if (index < 0) throw EPrinter(printers::SNoPrintersDefined.Value());
-  job_ = spooler::StartJob(printers_[static_cast<size_t>(index)], title_, raw_mode_);
+  job_ = spooler::StartJob(printers_[static_cast<size_t>(index)], spooler::CleanTitle(title_),
+                           raw_mode_);
   job_id_ = job_->Id();
 }
 

@@ -41,6 +41,23 @@ void SetServer(const std::string& server);
 // The installed printers; none when the spooler cannot be reached.
 TInstalledPrinters ListPrinters();
 
+// The title as the spooler takes it: valid UTF-8 (other text is read as
+// Windows-1252), control characters as blanks, at most 255 bytes (the
+// limit of an IPP name). CUPS silently replaces a title it refuses by
+// "Untitled", and a huge one stalls the request.
+std::string CleanTitle(const std::string& title);
+
+// How a spooler job ended, as far as the spooler tells.
+enum class TJobState : uint8_t { Printed, Held, Canceled, Failed };
+struct TJobEnd {
+  TJobState State = TJobState::Held;
+  std::string Reason;  // the spooler's words, when it gives any
+};
+// Follows job id until it is printed, canceled or has failed, or until the
+// time-out passes: then Held, still waiting in the spooler, with why (a
+// stopped queue, a held job, a spooler that does not answer).
+TJobEnd WaitForJob(int32_t id, std::chrono::milliseconds timeout);
+
 // One job being sent. Every failure raises EPrinter with the spooler's
 // reason.
 class TSpoolJob {

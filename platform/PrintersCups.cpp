@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -225,6 +226,77 @@ std::unique_ptr<TSpoolJob> StartJob(const std::string& printer, const std::strin
   const int id = cupsCreateJob(http, printer.c_str(), title.c_str(), 0, nullptr);
   if (id == 0) fail(printers::SJobRefused);
   return std::make_unique<TCupsJob>(http, printer, title, id, raw);
+}
+
+TJobEnd WaitForJob(int32_t id, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  static const char* const kAttributes[] = {"job-state", "job-state-reasons",
+                                            "job-printer-state-message"};
+  TJobEnd end;
+  for (;;) {
+    errno = 0;
+    http_t* http = Connect();
+    if (http == nullptr) {
+      end.Reason = std::string(cupsServer()) + ": " + LastReason(nullptr);
+      return end;
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 "ipp://localhost/");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                  kAttributes);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    int state = 0;
+    if (response != nullptr) {
+      if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+        state = ippGetInteger(a, 0);
+      }
+      std::string reasons;
+      if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(a); ++i) {
+          const char* r = ippGetString(a, i, nullptr);
+          if (r == nullptr || std::strcmp(r, "none") == 0) continue;
+          reasons += (reasons.empty() ? "" : ", ") + std::string(r);
+        }
+      }
+      const char* message = nullptr;
+      if (ipp_attribute_t* a =
+              ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
+        message = ippGetString(a, 0, nullptr);
+      }
+      // The printer's own words first (a backend's error), else the
+      // spooler's reason keywords.
+      end.Reason = message != nullptr && *message != '\0' ? message : reasons;
+      if (!reasons.empty() && message != nullptr && *message != '\0')
+        end.Reason += " (" + reasons + ")";
+    } else {
+      end.Reason = LastReason(http);
+    }
+    ippDelete(response);
+    httpClose(http);
+    switch (state) {
+      case IPP_JSTATE_COMPLETED:
+        end.State = TJobState::Printed;
+        return end;
+      case IPP_JSTATE_CANCELED:
+        end.State = TJobState::Canceled;
+        return end;
+      case IPP_JSTATE_ABORTED:
+        end.State = TJobState::Failed;
+        return end;
+      default:
+        break;
+    }
+    end.State = TJobState::Held;
+    // Without a reason, the state itself ("pending", "pending-held") says
+    // where the job stands.
+    if (end.Reason.empty() && state != 0) end.Reason = ippEnumString("job-state", state);
+    if (std::chrono::steady_clock::now() + std::chrono::milliseconds(200) >= deadline) return end;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
 }
 
 }  // namespace tillvox::spooler

@@ -68,7 +68,10 @@ TEST(RunCommand, ScriptFromStandardInputRepeated) {
   const Outcome o = Tillvox("run --repeat 3 --title Teste --device " + dir / "out.prn" + " - ",
                             "printf 'Print \"Olá\" 1\\nSendBytes \"27,64\"\\n' | ");
   EXPECT_EQ(o.code, 0) << o.output;
-  EXPECT_EQ(o.output, "");
+  // A new file is said, so a mistyped printer name cannot pass unseen.
+  EXPECT_EQ(o.output, "\"" + dir / "out.prn" +
+                          "\" não é uma impressora instalada; gravado no arquivo " +
+                          dir / "out.prn" + "\n");
   EXPECT_EQ(Hex(ReadFile(dir / "out.prn")),
             "4f 6c e1 0d 0a 1b 40 4f 6c e1 0d 0a 1b 40 4f 6c e1 0d 0a 1b 40");
 }

@@ -112,8 +112,8 @@ TEST_F(SpoolerFaults, StoppedSpoolerMakesNoFileOfAPrinterName) {
   CheckRows({{"Balcao", 1, down, ""},
              {"COM0", 1, down, ""},
              {"LPT1", 1, down, ""},
-             {"./Balcao", 0, "", "Balcao"},
-             {dir_ / "novo.prn", 0, "", "novo.prn"},
+             {"./Balcao", 0, "gravado no arquivo ./Balcao", "Balcao"},
+             {dir_ / "novo.prn", 0, "gravado no arquivo " + dir_ / "novo.prn", "novo.prn"},
              {"existente", 0, "", "existente"}},
             3s, dir_);
   for (const char* name : {"COM0", "LPT1"}) EXPECT_FALSE(std::filesystem::exists(dir_ / name));
@@ -132,7 +132,9 @@ TEST_F(SpoolerFaults, StoppedSpoolerMakesNoFileOfAPrinterName) {
 TEST_F(SpoolerFaults, FrozenSpoolerHoldsNothingLongerThanItsTimeOut) {
   cups_->Signal(SIGSTOP);
   // A path needs no printer list: no wait at all.
-  CheckRows({{dir_ / "arquivo.prn", 0, "", "arquivo.prn"}}, 900ms, dir_);
+  CheckRows(
+      {{dir_ / "arquivo.prn", 0, "gravado no arquivo " + dir_ / "arquivo.prn", "arquivo.prn"}},
+      900ms, dir_);
   // A printer name waits for one bounded call, then fails naming the spooler.
   CheckRows({{"Fila", 1, "O spooler não responde (" + cups_->Socket(), ""}}, 4s, dir_);
   const Outcome devices = Run({"devices"});
@@ -185,6 +187,82 @@ TEST_F(SpoolerFaults, SpoolerLostMidJobFailsOnceWithItsCause) {
     EXPECT_EQ(errors.back(), writeFailed ? "(no error)" : first);
     EXPECT_FALSE(Printer().Printing());
   }
+}
+
+// With the spooler up: a name that becomes a new file is said, or refused
+// with --require-printer; --wait follows the job to its end; a title the
+// spooler would refuse or stall on is cleaned and said.
+TEST_F(SpoolerFaults, WhereTheBytesWentAndHowTheJobEnded) {
+  cups_->Admin("lpadmin -p Falha -E -v capture:/nonexistent");
+  const std::string longTitle = std::string(100000, 'T') + "\x01";
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+    bool fileLeft;
+  };
+  const Row rows[] = {
+      {"a new file is said",
+       {"run", "--device", "Balcao", "recibo.txt"},
+       0,
+       "\"Balcao\" não é uma impressora instalada; gravado no arquivo ./Balcao",
+       true},
+      {"demo says it too",
+       {"demo", "initialize", "--device", "Balcao"},
+       0,
+       "gravado no arquivo ./Balcao",
+       true},
+      {"--require-printer refuses it",
+       {"run", "--require-printer", "--device", "Balcao", "recibo.txt"},
+       1,
+       "\"Balcao\" não é uma impressora instalada (--require-printer); nada foi gravado.",
+       false},
+      {"--wait on a printed job",
+       {"run", "--wait", "--device", "Fila", "recibo.txt"},
+       0,
+       "em \"Fila\": impresso",
+       false},
+      {"--wait on a failing backend",
+       {"run", "--wait", "--device", "Falha", "recibo.txt"},
+       1,
+       "em \"Falha\": falhou (",
+       false},
+      {"--wait on a stopped queue",
+       {"demo", "sendtext", "--wait", "--wait-timeout", "1", "--device", "Parada"},
+       1,
+       "em \"Parada\": retido (",
+       false},
+      {"a title the spooler cannot take",
+       {"run", "--title", longTitle, "--device", "Fila", "recibo.txt"},
+       0,
+       "O título do trabalho foi ajustado para o spooler: \"TTT",
+       false},
+  };
+  cups_->AddRawQueue("Parada");
+  cups_->Admin("cupsdisable Parada");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ec;
+    std::filesystem::remove(dir_ / "Balcao", ec);
+    const Outcome o = Run(row.args);
+    EXPECT_EQ(o.code, row.code) << o.err;
+    EXPECT_NE(o.err.find(row.message), std::string::npos) << o.err;
+    EXPECT_EQ(std::filesystem::exists(dir_ / "Balcao"), row.fileLeft);
+    EXPECT_LT(o.took, 8s);
+  }
+  // The facade's call for applications, and the title the printer got.
+  TTillvox printer;
+  printer.DeviceName = "Fila";
+  printer.Title = longTitle;
+  printer.Open();
+  printer.SendText("x");
+  printer.Close();
+  const spooler::TJobEnd end = printer.WaitForJob(5s);
+  EXPECT_EQ(end.State, spooler::TJobState::Printed) << end.Reason;
+  std::string bytes, title;
+  ASSERT_TRUE(cups_->WaitForJob(Printer().JobId(), bytes, title));
+  EXPECT_EQ(title, std::string(100000, 'T').substr(0, 255));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "cli/DeliveryOptions.h"
+
+#include <chrono>
+
+#include "core/Tillvox.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Printers.h"
+#include "platform/ResourceString.h"
+
+namespace tillvox::cli {
+
+namespace {
+TResourceString SNewFile("commands.snewfile",
+                         "\"%s\" não é uma impressora instalada; gravado no arquivo %s");
+TResourceString SNotAPrinter("commands.snotaprinter",
+                             "\"%s\" não é uma impressora instalada (--require-printer); nada foi "
+                             "gravado.");
+TResourceString STitleChanged("commands.stitlechanged",
+                              "O título do trabalho foi ajustado para o spooler: \"%s\"");
+TResourceString SJobEnd("commands.sjobend", "Trabalho %d em \"%s\": %s");
+
+std::string ShownPath(const std::string& device) {
+  return device.find('/') == std::string::npos ? "./" + device : device;
+}
+}  // namespace
+
+void AddDeliveryOptions(CLI::App& sub, DeliveryOptions& options) {
+  sub.add_flag("--require-printer", options.requirePrinter,
+               "Falha (código 1, nada gravado) se o dispositivo não for uma impressora instalada "
+               "nem um caminho existente, em vez de criar um arquivo com esse nome");
+  sub.add_flag("--wait", options.wait,
+               "Acompanha o trabalho no spooler até o fim: impresso, retido, cancelado ou falhou "
+               "(código 1 se não foi impresso)");
+  sub.add_option("--wait-timeout", options.waitSeconds, "Segundos de espera de --wait (padrão 60)")
+      ->check(CLI::Range(0.1, 86400.0));
+}
+
+bool CheckNewFile(const DeliveryOptions& options, const std::string& device) {
+  const bool newFile = DeviceKindOf(device) == TDeviceKind::NewFile;
+  if (newFile && options.requirePrinter) {
+    throw EPrinter(FormatMessage(SNotAPrinter.Value(), device));
+  }
+  return newFile;
+}
+
+int ReportDelivery(const DeliveryOptions& options, const std::string& device, bool newFile,
+                   const std::string& title, int32_t jobBefore, std::ostream& err) {
+  if (newFile) err << FormatMessage(SNewFile.Value(), device, ShownPath(device)) << '\n';
+  const int32_t job = Printer().JobId();
+  if (job == jobBefore || job == 0) return 0;
+  if (const std::string clean = spooler::CleanTitle(title); clean != title) {
+    err << FormatMessage(STitleChanged.Value(), clean) << '\n';
+  }
+  if (!options.wait) return 0;
+  const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(options.waitSeconds * 1000));
+  const spooler::TJobEnd end = spooler::WaitForJob(job, timeout);
+  err << FormatMessage(SJobEnd.Value(), static_cast<long long>(job), device, JobEndText(end))
+      << '\n';
+  return end.State == spooler::TJobState::Printed ? 0 : 1;
+}
+
+}  // namespace tillvox::cli

@@ -1,0 +1,34 @@
+// Options of run and demo about where a job's bytes end up: --require-printer
+// (a name that would become a new file is an error) and --wait (follow the
+// spooler job until it is printed). Without them a new file is announced on
+// standard error.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace tillvox::cli {
+
+struct DeliveryOptions {
+  bool requirePrinter = false;
+  bool wait = false;
+  double waitSeconds = 60;
+};
+
+void AddDeliveryOptions(CLI::App& sub, DeliveryOptions& options);
+
+// Before the device is opened: whether the name will become a new file in
+// place of a printer. With --require-printer that raises instead (the job
+// then exits 1 and leaves no file).
+bool CheckNewFile(const DeliveryOptions& options, const std::string& device);
+// After a job that ran: says where the bytes went when they went into a new
+// file, and with --wait follows the spooler job the run made (the printer
+// object's job number moved past jobBefore). Returns the exit code: 1 unless
+// the spooler printed it.
+int ReportDelivery(const DeliveryOptions& options, const std::string& device, bool newFile,
+                   const std::string& title, int32_t jobBefore, std::ostream& err);
+
+}  // namespace tillvox::cli
