@@ -84,6 +84,9 @@ TEST(RunCommand, BadInputBeforeOpeningExitsTwo) {
       {"run" + device + dir / "missing.txt", "Não é possível abrir o arquivo \"" +
                                                  dir / "missing.txt" +
                                                  "\": No such file or directory\n"},
+      // A folder reads as an empty script: it must not open (empty) the device.
+      {"run" + device + dir.Path(),
+       "Não é possível abrir o arquivo \"" + dir.Path() + "\": Is a directory\n"},
       {"run --model Nenhuma" + device + dir / "job.txt", "Impressora não registrada:\nNenhuma\n"},
       {"run --parity 9" + device + dir / "job.txt",
        "Valor inválido para --parity: \"9\" (use 0 (Padrão), 1 (Nenhuma), 2 (Par), 3 (Odd), "
