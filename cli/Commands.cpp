@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/Tillvox.h"
-#include "preview/Preview.h"
 
 namespace tillvox::cli {
 
@@ -19,12 +18,6 @@ std::string ForTerminal(const std::string& message) {
   }
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
-}
-
-void WriteSentPreview(const std::string& model, const std::string& sent, const std::string& path,
-                      bool jobFailed) {
-  if (jobFailed && sent.empty()) return;
-  preview::WritePreviewPng(model, sent, path);
 }
 
 int ListModels(std::ostream& out) {

@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/ResourceString.h"
 #include "platform/Text.h"
+#include "platform/WholeFile.h"
 
 namespace tillvox::cli {
 
@@ -312,8 +313,8 @@ TJobScript TJobScript::Load(const std::string& path) {
   // A folder opens as a stream that reads nothing: it would pass for an
   // empty script and the device would be opened (a file emptied) for it.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) fail(EISDIR);
-  std::ifstream in(path, std::ios::binary);
+  if (std::filesystem::is_directory(Utf8Path(path), ec)) fail(EISDIR);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) fail(errno);
   std::ostringstream text;
   text << in.rdbuf();

@@ -53,6 +53,12 @@ int Render(const RenderOptions& o) {
 
 }  // namespace
 
+void WriteSentPreview(const std::string& model, const std::string& sent, const std::string& path,
+                      bool jobFailed) {
+  if (jobFailed && sent.empty()) return;
+  preview::WritePreviewPng(model, sent, path);
+}
+
 Command AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* sub = app.add_subcommand(

@@ -3,10 +3,12 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "localization/VkTranslation.h"
+#include "platform/CommandLine.h"
 
 int main(int argc, char** argv) {
   // Before anything can produce a message: the platform's texts in Portuguese.
@@ -29,7 +31,11 @@ int main(int argc, char** argv) {
   commands.push_back(tillvox::cli::AddRunCommand(app));
   commands.push_back(tillvox::cli::AddStatusCommand(app));
 
-  CLI11_PARSE(app, argc, argv);
+  // UTF-8 arguments on every system (C:\Recibos\Ação.prn on Windows).
+  std::vector<std::string> args = tillvox::ProgramArguments(argc, argv);
+  std::vector<char*> utf8argv;
+  for (std::string& arg : args) utf8argv.push_back(arg.data());
+  CLI11_PARSE(app, static_cast<int>(utf8argv.size()), utf8argv.data());
 
   for (const auto& command : commands) {
     if (!*command.sub) continue;

@@ -1,6 +1,5 @@
 // The serial stream: opens a port (or a file path), applies the serial
 // parameters to it field by field, then passes bytes through unchanged.
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 
@@ -64,7 +63,7 @@ template <class T, class F>
 void Apply(uint8_t param, F portValue, T& field) {
   if (param == 0) return;
   const std::optional<uint8_t> v = portValue(param);
-  if (!v) RaiseOSError(EINVAL);
+  if (!v) RaiseOSError(kInvalidParameter);
   field = static_cast<T>(*v);
 }
 
@@ -86,7 +85,7 @@ uint32_t WriteTimeoutPerByte(uint32_t baud) { return baud == 0 ? 0 : (22000 + ba
 void ApplySerialParams(const TVkSerialCommParams& params, TPortState& state) {
   if (params.Speed != 0) {
     state.BaudRate = SpeedToBaudRate(params.Speed);
-    if (state.BaudRate == 0) RaiseOSError(EINVAL);
+    if (state.BaudRate == 0) RaiseOSError(kInvalidParameter);
   }
   Apply(params.Parity, ParityPortValue, state.Parity);
   Apply(params.DataBits, DataBitsPortValue, state.ByteSize);
@@ -119,7 +118,7 @@ TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
   const bool isPort = port_->GetState(state);
   if (port_->GetTimeouts(timeouts)) {
     uint32_t baud = params.Speed != 0 ? SpeedToBaudRate(params.Speed) : state.BaudRate;
-    if (params.Speed != 0 && baud == 0) RaiseOSError(EINVAL);
+    if (params.Speed != 0 && baud == 0) RaiseOSError(kInvalidParameter);
     if (baud == 0) baud = kFallbackBaudRate;
     timeouts.WriteTotalTimeoutMultiplier = WriteTimeoutPerByte(baud);
     timeouts.WriteTotalTimeoutConstant = kWriteTimeoutConstant;

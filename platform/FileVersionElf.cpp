@@ -5,11 +5,9 @@
 #include <elf.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -109,13 +107,6 @@ TFileVersion GetFileVersion(const std::string& fileName) {
     version = reader.FindNote<Elf32_Ehdr, Elf32_Shdr>();
   }
   return version.value_or(TFileVersion{});
-}
-
-std::string FormatVersion(TFileVersion version, bool withBuild) {
-  std::string text =
-      fmt::format("{}.{}.{}", version.High >> 16, version.High & 0xFFFF, version.Low >> 16);
-  if (withBuild) fmt::format_to(std::back_inserter(text), ".{}", version.Low & 0xFFFF);
-  return text;
 }
 
 std::string GetExecutableFileName() {

@@ -3,7 +3,8 @@
 // and its port-state record, write with the write time-outs, read, close.
 // The records carry the fields of the Windows port interface, so the stream's
 // logic is the same on every system; one backend file per system maps them
-// (SerialPortLinux.cpp: termios, modem-line ioctls and poll).
+// (SerialPortLinux.cpp: termios, modem-line ioctls and poll;
+// SerialPortWindows.cpp: the DCB and COMMTIMEOUTS).
 #pragma once
 
 #include <chrono>
@@ -110,6 +111,9 @@ class TSerialPort {
   // The write time-out in force: the record's, or the default rule.
   void WriteRule(uint64_t& constant, uint64_t& perByte) const;
 
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the port's HANDLE
+#endif
   int fd_ = -1;
   int last_error_ = 0;
   std::string path_;
@@ -126,6 +130,9 @@ class TSerialPort {
 
 // The system's message for an error code.
 std::string SysErrorMessage(int code);
+// The system's error code for a value the port cannot take (EINVAL,
+// ERROR_INVALID_PARAMETER).
+extern const int kInvalidParameter;
 
 // Whether the name is a serial port name of the system ("COM1"; trailing
 // blanks and a colon, as in "COM1:", are allowed) rather than a path.

@@ -236,6 +236,8 @@ std::string SystemPortPath(const std::string& given) {
 
 bool IsPortName(const std::string& name) { return SystemPortPath(name) != name; }
 
+const int kInvalidParameter = EINVAL;
+
 std::string SysErrorMessage(int code) {
   char buf[256];
   // GNU strerror_r: returns the message, not always in buf.

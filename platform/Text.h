@@ -24,6 +24,8 @@ int32_t StrToInt(std::string_view text);
 std::string IntToStr(int64_t value);
 
 bool IsValidUtf8(std::string_view text);
+// UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view units);
 // Text that is valid UTF-8 passes unchanged (a UTF-8 byte-order mark is
 // dropped); text starting with a UTF-16 byte-order mark is decoded as UTF-16;
 // anything else is taken as Windows-1252 and converted to UTF-8.

@@ -1,0 +1,125 @@
+// Windows backend of the printer object: the installed printers are what
+// EnumPrintersW lists; a job is OpenPrinterW, StartDocPrinterW (data type
+// RAW in raw mode), StartPagePrinter, WritePrinter with its count checked,
+// EndPagePrinter and EndDocPrinter.
+#include <windows.h>
+#include <winspool.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/Printers.h"
+#include "platform/Win32Text.h"
+
+namespace tillvox::spooler {
+
+namespace {
+
+std::string Reason(DWORD code) { return win32::ErrorMessage(code); }
+
+class TWinspoolJob : public TSpoolJob {
+ public:
+  TWinspoolJob(HANDLE printer, std::string name, int32_t id)
+      : printer_(printer), name_(std::move(name)), id_(id) {}
+  ~TWinspoolJob() override {
+    // A job left unfinished by a failure is withdrawn, not printed in part.
+    if (!finished_) AbortPrinter(printer_);
+    ClosePrinter(printer_);
+  }
+
+  void Write(const void* buffer, int64_t count) override {
+    const auto* p = static_cast<const char*>(buffer);
+    while (count > 0) {
+      const DWORD piece = static_cast<DWORD>(count > INT_MAX ? INT_MAX : count);
+      DWORD written = 0;
+      if (!WritePrinter(printer_, const_cast<char*>(p), piece, &written)) Fail(GetLastError());
+      // The spooler took fewer bytes than it was given: the job is not whole.
+      if (written != piece) Fail(ERROR_WRITE_FAULT);
+      p += piece;
+      count -= piece;
+    }
+  }
+
+  void Finish() override {
+    finished_ = true;
+    const bool page = EndPagePrinter(printer_);
+    DWORD error = page ? 0 : GetLastError();
+    if (!EndDocPrinter(printer_) && error == 0) error = GetLastError();
+    if (error != 0) Fail(error);
+  }
+
+  int32_t Id() const override { return id_; }
+
+ private:
+  [[noreturn]] void Fail(DWORD code) {
+    throw EPrinter(FormatMessage(printers::SJobFailed.Value(), name_, Reason(code)));
+  }
+
+  HANDLE printer_;
+  std::string name_;
+  int32_t id_;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+TInstalledPrinters ListPrinters() {
+  TInstalledPrinters list;
+  const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &count);
+  if (needed == 0) return list;
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrintersW(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return list;
+  std::wstring defaultName;
+  DWORD size = 0;
+  GetDefaultPrinterW(nullptr, &size);
+  if (size > 0) {
+    defaultName.resize(size);
+    if (GetDefaultPrinterW(defaultName.data(), &size)) {
+      defaultName.resize(size > 0 ? size - 1 : 0);
+    } else {
+      defaultName.clear();
+    }
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    if (info[i].pPrinterName == nullptr) continue;
+    if (!defaultName.empty() && defaultName == info[i].pPrinterName) {
+      list.DefaultIndex = static_cast<int32_t>(list.Names.size());
+    }
+    list.Names.push_back(win32::Narrow(info[i].pPrinterName));
+  }
+  return list;
+}
+
+std::unique_ptr<TSpoolJob> StartJob(const std::string& printer, const std::string& title,
+                                    bool raw) {
+  std::wstring name = win32::Wide(printer);
+  HANDLE handle = nullptr;
+  if (printer.empty() || !OpenPrinterW(name.data(), &handle, nullptr)) {
+    const DWORD error = printer.empty() ? ERROR_INVALID_PRINTER_NAME : GetLastError();
+    throw EPrinter(FormatMessage(printers::SPrinterNotInstalled.Value(), printer, Reason(error)));
+  }
+  std::wstring docName = win32::Wide(title);
+  wchar_t rawType[] = L"RAW";
+  DOC_INFO_1W doc{docName.data(), nullptr, raw ? rawType : nullptr};
+  const DWORD id = StartDocPrinterW(handle, 1, reinterpret_cast<BYTE*>(&doc));
+  if (id == 0) {
+    const DWORD error = GetLastError();
+    ClosePrinter(handle);
+    throw EPrinter(FormatMessage(printers::SJobRefused.Value(), printer, Reason(error)));
+  }
+  auto job = std::make_unique<TWinspoolJob>(handle, printer, static_cast<int32_t>(id));
+  if (!StartPagePrinter(handle)) {
+    const DWORD error = GetLastError();
+    throw EPrinter(FormatMessage(printers::SJobRefused.Value(), printer, Reason(error)));
+  }
+  return job;
+}
+
+}  // namespace tillvox::spooler

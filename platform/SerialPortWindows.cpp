@@ -1,0 +1,203 @@
+// Windows backend of the serial-port interface: CreateFileW without sharing,
+// the port-state record as the DCB (GetCommState / SetCommState), the
+// time-out record as COMMTIMEOUTS, WriteFile and ReadFile. Names are UTF-8
+// and go to the system as wide characters.
+#include "platform/SerialPortWindows.h"
+
+#include <climits>
+
+#include "platform/Text.h"
+#include "platform/Win32Text.h"
+
+namespace tillvox::serialport {
+
+const int kInvalidParameter = ERROR_INVALID_PARAMETER;
+
+TPortState PortStateFromDcb(const DCB& dcb) {
+  TPortState state;
+  state.BaudRate = dcb.BaudRate;
+  state.Parity = dcb.Parity;
+  state.ByteSize = dcb.ByteSize;
+  state.StopBits = dcb.StopBits;
+  state.OutxCtsFlow = dcb.fOutxCtsFlow != 0;
+  state.OutxDsrFlow = dcb.fOutxDsrFlow != 0;
+  state.DsrSensitivity = dcb.fDsrSensitivity != 0;
+  state.TXContinueOnXoff = dcb.fTXContinueOnXoff != 0;
+  state.OutX = dcb.fOutX != 0;
+  state.InX = dcb.fInX != 0;
+  state.DtrControl = static_cast<uint8_t>(dcb.fDtrControl);
+  state.RtsControl = static_cast<uint8_t>(dcb.fRtsControl);
+  return state;
+}
+
+void PortStateToDcb(const TPortState& state, DCB& dcb) {
+  dcb.BaudRate = state.BaudRate;
+  dcb.Parity = state.Parity;
+  dcb.ByteSize = state.ByteSize;
+  dcb.StopBits = state.StopBits;
+  dcb.fOutxCtsFlow = state.OutxCtsFlow;
+  dcb.fOutxDsrFlow = state.OutxDsrFlow;
+  dcb.fDsrSensitivity = state.DsrSensitivity;
+  dcb.fTXContinueOnXoff = state.TXContinueOnXoff;
+  dcb.fOutX = state.OutX;
+  dcb.fInX = state.InX;
+  dcb.fDtrControl = state.DtrControl & 3;
+  dcb.fRtsControl = state.RtsControl & 3;
+  dcb.fBinary = TRUE;  // the only mode Windows supports
+}
+
+std::string SystemPortPath(const std::string& name) {
+  std::string rest = name;
+  if (rest.size() > 4 && (rest.compare(0, 4, "\\\\.\\") == 0 || rest.compare(0, 4, "//./") == 0)) {
+    rest = rest.substr(4);
+  } else if (!rest.empty() && rest.back() == ':') {
+    rest.pop_back();
+  }
+  if (rest.size() > 3 && rest.size() <= 6 && AsciiSameText(rest.substr(0, 3), "COM") &&
+      rest[3] != '0' && rest.find_first_not_of("0123456789", 3) == std::string::npos) {
+    return "\\\\.\\COM" + rest.substr(3);
+  }
+  return name;
+}
+
+std::string SysErrorMessage(int code) { return win32::ErrorMessage(static_cast<DWORD>(code)); }
+
+namespace {
+
+HANDLE Handle(void* h) { return static_cast<HANDLE>(h); }
+
+}  // namespace
+
+TSerialPort::~TSerialPort() { Close(); }
+
+bool TSerialPort::Open(const std::string& name) {
+  Close();
+  path_ = SystemPortPath(name);
+  // A device is never created; a file is created or emptied. Without
+  // sharing, a second opener fails before anything is emptied.
+  const bool device = path_.rfind("\\\\.\\", 0) == 0;
+  const HANDLE h = CreateFileW(win32::Wide(path_).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               device ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    last_error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  handle_ = h;
+  timeouts_ = TCommTimeouts{};
+  stalled_ = false;
+  last_error_ = 0;
+  return true;
+}
+
+void TSerialPort::Close() {
+  if (handle_ == nullptr) return;
+  // Bytes a stalled port did not take would keep the close waiting; the
+  // failed write has been reported already.
+  if (stalled_) PurgeComm(Handle(handle_), PURGE_TXABORT | PURGE_TXCLEAR);
+  CloseHandle(Handle(handle_));
+  handle_ = nullptr;
+}
+
+bool TSerialPort::IsOpen() const { return handle_ != nullptr; }
+
+bool TSerialPort::GetTimeouts(TCommTimeouts& timeouts) {
+  COMMTIMEOUTS t{};
+  if (!GetCommTimeouts(Handle(handle_), &t)) {
+    last_error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  timeouts.ReadIntervalTimeout = t.ReadIntervalTimeout;
+  timeouts.ReadTotalTimeoutMultiplier = t.ReadTotalTimeoutMultiplier;
+  timeouts.ReadTotalTimeoutConstant = t.ReadTotalTimeoutConstant;
+  timeouts.WriteTotalTimeoutMultiplier = t.WriteTotalTimeoutMultiplier;
+  timeouts.WriteTotalTimeoutConstant = t.WriteTotalTimeoutConstant;
+  return true;
+}
+
+bool TSerialPort::SetTimeouts(const TCommTimeouts& timeouts) {
+  COMMTIMEOUTS t{timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
+                 timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
+                 timeouts.WriteTotalTimeoutConstant};
+  if (!SetCommTimeouts(Handle(handle_), &t)) {
+    last_error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  timeouts_ = timeouts;
+  return true;
+}
+
+bool TSerialPort::GetState(TPortState& state) {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (!GetCommState(Handle(handle_), &dcb)) {
+    last_error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  state = PortStateFromDcb(dcb);
+  return true;
+}
+
+bool TSerialPort::SetState(const TPortState& state) {
+  // Read, change the record's fields, write back: what the record does not
+  // carry (XON/XOFF limits and characters, error replacement) stays.
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (!GetCommState(Handle(handle_), &dcb)) {
+    last_error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  PortStateToDcb(state, dcb);
+  if (!SetCommState(Handle(handle_), &dcb)) {
+    last_error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+int64_t TSerialPort::Write(const void* buffer, int64_t count) {
+  if (handle_ == nullptr) {
+    last_error_ = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  const auto* p = static_cast<const char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const DWORD piece = static_cast<DWORD>(count - done > INT_MAX ? INT_MAX : count - done);
+    DWORD written = 0;
+    if (!WriteFile(Handle(handle_), p + done, piece, &written, nullptr)) {
+      last_error_ = static_cast<int>(GetLastError());
+      done += written;
+      break;
+    }
+    done += written;
+    if (written < piece) {
+      // The write time-out passed with bytes left over.
+      last_error_ = ERROR_TIMEOUT;
+      stalled_ = true;
+      break;
+    }
+  }
+  return done;
+}
+
+int64_t TSerialPort::Read(void* buffer, int64_t count) {
+  if (handle_ == nullptr) {
+    last_error_ = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  auto* p = static_cast<char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const DWORD piece = static_cast<DWORD>(count - done > INT_MAX ? INT_MAX : count - done);
+    DWORD got = 0;
+    if (!ReadFile(Handle(handle_), p + done, piece, &got, nullptr)) {
+      last_error_ = static_cast<int>(GetLastError());
+      break;
+    }
+    done += got;
+    if (got < piece) break;  // the read time-out or the end of the file
+  }
+  return done;
+}
+
+}  // namespace tillvox::serialport
