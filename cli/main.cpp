@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
 
   CLI::App app{"Tillvox: impressão de recibos em impressoras de bobina"};
   app.require_subcommand(1);
+  // The same command line on every system: on Windows a path such as
+  // /tmp/recibo.job stays a path instead of becoming an option.
+  app.allow_windows_style_options(false);
 
   // One line per subcommand; each lives in its own cli/*.cpp.
   std::vector<tillvox::cli::Command> commands;

@@ -76,8 +76,9 @@ bool TSerialPort::Open(const std::string& name) {
   // A device is never created; a file is created or emptied. Without
   // sharing, a second opener fails before anything is emptied.
   const bool device = path_.rfind("\\\\.\\", 0) == 0;
-  const HANDLE h = CreateFileW(win32::Wide(path_).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               device ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h =
+      CreateFileW(win32::Wide(path_).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                  device ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     last_error_ = static_cast<int>(GetLastError());
     return false;

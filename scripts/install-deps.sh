@@ -17,7 +17,7 @@ pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
       # picture decoding for logos
       libstb-dev
       # the Windows cross build and its tests under Wine
-      g++-mingw-w64-x86-64-posix wine wine64 googletest)
+      g++-mingw-w64-x86-64-posix wine wine64 googletest zip)
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 missing=()

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,9 +66,11 @@ class TScriptedHost : public demo::TDemoHost {
 class TempDirTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tillvox-demo-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    // create_directory fails on a name in use, so the folder is ours alone.
+    std::random_device random;
+    do {
+      dir_ = std::filesystem::temp_directory_path() / ("tillvox-demo-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(dir_));
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }

@@ -65,6 +65,9 @@ TEST(Encoding, EveryWindows1252ByteSurvivesTheRoundTrip) {
 TEST(Encoding, MissingCharactersBecomeTheClosestLatinLetter) {
   EXPECT_EQ(Hex(Utf8ToWin1252("ő Ő ă ẫ ļ")), Hex("o O a \xe2 l"));
   EXPECT_EQ(Utf8ToWin1252("漢 ☃ Ω"), "? ? ?");
+  // Best-fit mappings of a system converter do not apply: only letters by
+  // decomposition; one "?" for a character outside the 16-bit range.
+  EXPECT_EQ(Hex(Utf8ToWin1252("€ → ﬁ ∞ 😀 Ç")), Hex("\x80 ? ? ? ? \xc7"));
 }
 
 TEST(CaseMapping, IsUnicodeAware) {
