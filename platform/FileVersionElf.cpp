@@ -5,7 +5,6 @@
 #include <elf.h>
 #include <unistd.h>
 
-
 #include <cstring>
 #include <fstream>
 #include <optional>

@@ -32,8 +32,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 120 wineserver -w
 fi
 
+# The test command treats warnings as errors, as on Linux.
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLVOX_LINUX_TILLVOX="$linux_tillvox" \
+  -DTILLVOX_WARNINGS_AS_ERRORS=$([ $run_tests = 1 ] && echo ON || echo OFF) \
   >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
 cmake --build "$dir" -j"$(nproc)"
 

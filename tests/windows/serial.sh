@@ -37,7 +37,9 @@ received() {
 "$wine" "$exe" run --model "Bematech MP-4200 TH" --device 'Z:'"$(printf '%s' "$work/file.prn" | tr / '\\')" "$job"
 [ -s file.prn ] || { echo "the job wrote nothing into a file" >&2; exit 1; }
 
-# name  extra options  what stty must show on the port afterwards
+# name  extra options  what stty must show on the port afterwards. CTS
+# output flow and RTS handshake are one switch on a tty, so turning it off
+# takes both.
 while IFS='|' read -r name options expect; do
   receive rx.bin
   # shellcheck disable=SC2086
@@ -51,7 +53,7 @@ while IFS='|' read -r name options expect; do
   done
 done <<'CASES'
 COM5|--speed 19200 --stop-bits sbTwo --cts fsEnable --out-xon-xoff fsEnable|19200 cstopb crtscts ixon
-COM5:|--speed 9600 --stop-bits sbOne --cts fsDisable --out-xon-xoff fsDisable|9600 -cstopb -crtscts -ixon
+COM5:|--speed 9600 --stop-bits sbOne --cts fsDisable --rts rtsEnable --out-xon-xoff fsDisable|9600 -cstopb -crtscts -ixon
 \\.\COM5|--speed 115200|115200 -cstopb
 CASES
 
@@ -65,8 +67,19 @@ if [ $code != 1 ] || ! grep -q 'Não é possível abrir o arquivo "COM42"' <<<"$
   fail=1
 fi
 
-# The port opened by the test program: every spelling, exclusive, settings.
+# The port opened by the test program: every spelling, settings, time-outs.
 receive rx2.bin
 TILLVOX_TEST_COM_PORT=COM5 "$wine" "$tests" --gtest_filter='ComPort.*' || fail=1
 received
+
+# Nobody reads the far end: once the buffers are full WriteFile gives up on
+# the write time-out, and the short write is reported, exit code 1.
+set +e
+out=$(timeout 120 "$wine" "$exe" run --device COM5 --speed 115200 --repeat 300 "$job" 2>&1)
+code=$?
+set -e
+if [ $code != 1 ] || ! grep -q 'Falha ao enviar para "COM5": [0-9]* de [0-9]* bytes foram aceitos' <<<"$out"; then
+  echo "FAIL: a stalled port gave exit $code: $out" >&2
+  fail=1
+fi
 exit $fail
