@@ -102,8 +102,9 @@ void TIniFile::UpdateFile() {
   if (data_->ini.Save(text) < 0) RaiseCreateError(file_name_, ENOMEM);
   std::string crlf;
   crlf.reserve(text.size() + text.size() / 16);
+  // SimpleIni ends lines with LF, or CR LF when built for Windows.
   for (char c : text) {
-    if (c == '\n') crlf += '\r';
+    if (c == '\n' && (crlf.empty() || crlf.back() != '\r')) crlf += '\r';
     crlf += c;
   }
 

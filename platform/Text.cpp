@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/TextBackend.h"
 
 namespace tillvox {
 
@@ -131,6 +132,14 @@ std::string ShortenForMessage(std::string_view text, size_t maxBytes) {
   // Back to the start of a UTF-8 character (continuation bytes are 10xxxxxx).
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return std::string(text.substr(0, cut)) + "\u2026";
+}
+
+std::string Utf8ToWin1252(std::string_view input) {
+  // Text that is not UTF-8 (or is UTF-16) is made UTF-8 first.
+  if (!IsValidUtf8(input) || (input.size() >= 2 && (input[0] == '\xFF' || input[0] == '\xFE'))) {
+    return ValidUtf8ToWin1252(EnsureUtf8(input));
+  }
+  return ValidUtf8ToWin1252(input);
 }
 
 }  // namespace tillvox

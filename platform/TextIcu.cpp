@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/Text.h"
+#include "platform/TextBackend.h"
 
 namespace tillvox {
 
@@ -139,13 +140,7 @@ std::string Win1252ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToWin1252(std::string_view input) {
-  std::string converted;
-  std::string_view text = input;
-  if (!IsValidUtf8(text) || (text.size() >= 2 && (text[0] == '\xFF' || text[0] == '\xFE'))) {
-    converted = EnsureUtf8(text);
-    text = converted;
-  }
+std::string ValidUtf8ToWin1252(std::string_view text) {
   const auto& tables = Tables();
   std::string out;
   out.reserve(text.size());

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/Text.h"
+#include "platform/TextBackend.h"
 #include "platform/Win32Text.h"
 
 namespace tillvox {
@@ -154,13 +155,7 @@ std::string Win1252ToUtf8(std::string_view text) {
   return EncodeUtf8(wide);
 }
 
-std::string Utf8ToWin1252(std::string_view input) {
-  std::string converted;
-  std::string_view text = input;
-  if (!IsValidUtf8(text) || (text.size() >= 2 && (text[0] == '\xFF' || text[0] == '\xFE'))) {
-    converted = EnsureUtf8(text);
-    text = converted;
-  }
+std::string ValidUtf8ToWin1252(std::string_view text) {
   std::wstring wide;
   DecodeUtf8(text, wide);
   const auto& tables = Tables();
