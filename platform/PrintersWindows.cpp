@@ -65,16 +65,34 @@ class TWinspoolJob : public TSpoolJob {
   bool finished_ = false;
 };
 
+// A print server chosen by SetServer ("\\host"); empty for this machine's
+// own printers and connections.
+std::wstring& Server() {
+  static std::wstring server;
+  return server;
+}
+
 }  // namespace
+
+void SetServer(const std::string& server) {
+  std::wstring name = win32::Wide(server);
+  if (!name.empty() && name.rfind(L"\\\\", 0) != 0) name = L"\\\\" + name;
+  Server() = name;
+}
 
 TInstalledPrinters ListPrinters() {
   TInstalledPrinters list;
-  const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+  // A server's printers are listed with level 1 (level 4 is for this
+  // machine only); their names come as \\host\printer, which OpenPrinter takes.
+  const bool remote = !Server().empty();
+  const DWORD flags = remote ? PRINTER_ENUM_NAME : PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+  wchar_t* server = remote ? Server().data() : nullptr;
+  const DWORD level = remote ? 1 : 4;
   DWORD needed = 0, count = 0;
-  EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &count);
+  EnumPrintersW(flags, server, level, nullptr, 0, &needed, &count);
   if (needed == 0) return list;
   std::vector<BYTE> buffer(needed);
-  if (!EnumPrintersW(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return list;
+  if (!EnumPrintersW(flags, server, level, buffer.data(), needed, &needed, &count)) return list;
   std::wstring defaultName;
   DWORD size = 0;
   GetDefaultPrinterW(nullptr, &size);
@@ -86,13 +104,15 @@ TInstalledPrinters ListPrinters() {
       defaultName.clear();
     }
   }
-  const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
-    if (info[i].pPrinterName == nullptr) continue;
-    if (!defaultName.empty() && defaultName == info[i].pPrinterName) {
+    const wchar_t* name =
+        remote ? reinterpret_cast<const PRINTER_INFO_1W*>(buffer.data())[i].pName
+               : reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data())[i].pPrinterName;
+    if (name == nullptr) continue;
+    if (!defaultName.empty() && defaultName == name) {
       list.DefaultIndex = static_cast<int32_t>(list.Names.size());
     }
-    list.Names.push_back(win32::Narrow(info[i].pPrinterName));
+    list.Names.push_back(win32::Narrow(name));
   }
   return list;
 }

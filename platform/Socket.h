@@ -1,7 +1,8 @@
 // A TCP connection to a network printer, as the socket stream sees it:
 // resolve and connect within a time, write and read against deadlines, and
 // end by half-closing and waiting for the printer to close. One backend file
-// per system (SocketPosix.cpp: BSD sockets and poll).
+// per system (SocketPosix.cpp: BSD sockets and poll; SocketWindows.cpp: not
+// carried on Windows yet, says so).
 #pragma once
 
 #include <cstdint>
