@@ -13,7 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/ResourceString.h"
 #include "platform/Text.h"
-#include "platform/WholeFile.h"
+#include "platform/Utf8Path.h"
 
 namespace tillvox::cli {
 

@@ -74,6 +74,19 @@ std::wstring& Server() {
 
 }  // namespace
 
+// winspool calls have no time limit of their own; the value is kept for
+// callers that read it.
+std::chrono::milliseconds& TimeoutSetting() {
+  static std::chrono::milliseconds timeout = kDefaultTimeout;
+  return timeout;
+}
+
+std::chrono::milliseconds Timeout() { return TimeoutSetting(); }
+
+void SetTimeout(std::chrono::milliseconds timeout) {
+  TimeoutSetting() = timeout.count() > 0 ? timeout : kDefaultTimeout;
+}
+
 void SetServer(const std::string& server) {
   std::wstring name = win32::Wide(server);
   if (!name.empty() && name.rfind(L"\\\\", 0) != 0) name = L"\\\\" + name;

@@ -4,7 +4,9 @@
 // and go to the system as wide characters.
 #include "platform/SerialPortWindows.h"
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "platform/Text.h"
 #include "platform/Win32Text.h"
@@ -48,6 +50,7 @@ void PortStateToDcb(const TPortState& state, DCB& dcb) {
 
 std::string SystemPortPath(const std::string& name) {
   std::string rest = name;
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
   if (rest.size() > 4 && (rest.compare(0, 4, "\\\\.\\") == 0 || rest.compare(0, 4, "//./") == 0)) {
     rest = rest.substr(4);
   } else if (!rest.empty() && rest.back() == ':') {
@@ -61,6 +64,8 @@ std::string SystemPortPath(const std::string& name) {
 }
 
 std::string SysErrorMessage(int code) { return win32::ErrorMessage(static_cast<DWORD>(code)); }
+
+bool IsPortName(const std::string& name) { return SystemPortPath(name) != name; }
 
 namespace {
 
@@ -179,6 +184,34 @@ int64_t TSerialPort::Write(const void* buffer, int64_t count) {
     }
   }
   return done;
+}
+
+int64_t TSerialPort::Queued() const {
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (handle_ == nullptr || !ClearCommError(Handle(handle_), &errors, &status)) return 0;
+  return status.cbOutQue;
+}
+
+bool TSerialPort::Drain(int64_t& notSent) {
+  notSent = 0;
+  // The queue must empty within the write time-out for what it holds.
+  const int64_t queued = Queued();
+  if (queued == 0) return true;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(uint64_t{timeouts_.WriteTotalTimeoutConstant} +
+                                                  uint64_t{timeouts_.WriteTotalTimeoutMultiplier} *
+                                                      static_cast<uint64_t>(queued));
+  while (Queued() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      notSent = Queued();
+      PurgeComm(Handle(handle_), PURGE_TXABORT | PURGE_TXCLEAR);
+      last_error_ = ERROR_TIMEOUT;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 int64_t TSerialPort::Read(void* buffer, int64_t count) {

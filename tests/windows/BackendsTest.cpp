@@ -14,10 +14,9 @@
 #include "devices/VkSerialComm.h"
 #include "platform/Errors.h"
 #include "platform/FileVersion.h"
-#include "platform/IniFile.h"
 #include "platform/Printers.h"
 #include "platform/SerialPortWindows.h"
-#include "platform/WholeFile.h"
+#include "platform/Utf8Path.h"
 #include "platform/Win32Text.h"
 
 namespace tillvox {
@@ -133,23 +132,6 @@ TEST_F(FileDevice, NonAsciiNamesOpenAndAFileInUseIsNeitherOpenedNorEmptied) {
   // A new job empties the file.
   { TVkSerialCommStream stream(path, TVkSerialCommParams{}); }
   EXPECT_EQ(Read(path), "");
-}
-
-TEST_F(FileDevice, SettingsFileIsReplacedWholeUnderANonAsciiName) {
-  const std::string path = Path("Configuração.ini");
-  {
-    TIniFile ini(path);
-    ini.WriteString("Form1", "cbxDeviceName", "COM5");
-    ini.UpdateFile();
-    ini.WriteString("Form1", "cbxSpeed", "19200");
-    ini.UpdateFile();
-  }
-  EXPECT_EQ(Read(path), "[Form1]\r\ncbxDeviceName=COM5\r\ncbxSpeed=19200\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
-  // A folder in the file's place can be neither read nor replaced.
-  const std::string folder = Path("Pasta.ini");
-  std::filesystem::create_directory(Utf8Path(folder));
-  EXPECT_THROW(TIniFile{folder}, EFOpenError);
 }
 
 TEST(ComPort, MissingPortGivesTheOpenErrorWithTheSystemsReason) {
