@@ -87,6 +87,12 @@ void SetTimeout(std::chrono::milliseconds timeout) {
   TimeoutSetting() = timeout.count() > 0 ? timeout : kDefaultTimeout;
 }
 
+// Following a job needs its printer's handle, which the job id alone does
+// not give here: the job is reported as still with the spooler.
+TJobEnd WaitForJob(int32_t, std::chrono::milliseconds) {
+  return {TJobState::Held, "o acompanhamento do trabalho ainda não está disponível no Windows"};
+}
+
 void SetServer(const std::string& server) {
   std::wstring name = win32::Wide(server);
   if (!name.empty() && name.rfind(L"\\\\", 0) != 0) name = L"\\\\" + name;

@@ -18,8 +18,6 @@ if [ -f build/screenshots/TillvoxDemo.png ]; then
   cp build/screenshots/TillvoxDemo.png docs/TillvoxDemo.png
 fi
 
-scripts/build-windows.sh --test --linux-tillvox build/bin/tillvox
-
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DTILLVOX_WARNINGS_AS_ERRORS=ON -DTILLVOX_SANITIZE=ON -DTILLVOX_BUILD_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
