@@ -31,11 +31,17 @@ std::string ForTerminal(const std::string& message);
 void WriteSentPreview(const std::string& model, const std::string& sent, const std::string& path,
                       bool jobFailed);
 
+// How the listing subcommands print: for people (a header line naming the
+// columns), tab-separated values without header, or JSON, for scripts.
+enum class TListFormat { Human, Tsv, Json };
+// Adds --format to a listing subcommand.
+void AddFormatOption(CLI::App& sub, TListFormat& format);
+
 // tillvox models: one line per registered model: name, then tab-separated
 // columns for the normal, condensed and expanded widths and the Code 128
 // maxima of subsets A, B and C.
 Command AddModelsCommand(CLI::App& app);
-int ListModels(std::ostream& out);
+int ListModels(std::ostream& out, TListFormat format = TListFormat::Tsv);
 
 // tillvox demo JOB --model NAME --device NAME [serial options] [--value N]
 // [--text TEXT] [--line TEXT ...] [--date-time TEXT]: one job of TillvoxDemo.
@@ -48,9 +54,9 @@ Command AddRenderCommand(CLI::App& app);
 
 // tillvox devices [--server HOST[:PORT]]: the output devices the
 // demonstration program offers, one per line: "<Arquivo>", COM1 to COM9,
-// then the installed printers.
+// then the installed printers, each with its kind (file, serial, printer).
 Command AddDevicesCommand(CLI::App& app);
-int ListDevices(std::ostream& out);
+int ListDevices(std::ostream& out, TListFormat format = TListFormat::Tsv);
 
 // tillvox run: runs a job script against a model and a device.
 struct RunOptions {
@@ -60,7 +66,7 @@ struct RunOptions {
   // The twelve serial parameters as typed (cli/SerialOptions.h); one not
   // given keeps the facade's default.
   SerialOptionTexts serial;
-  int repeat = 1;
+  int repeat = 1;      // up to kMaxRepeat on the command line
   std::string script;  // a path, or "-" for standard input
   // A PNG of the receipt the job sent, drawn after the device is closed.
   std::optional<std::string> preview;
@@ -69,11 +75,12 @@ struct RunOptions {
   // --require-printer and --wait (cli/DeliveryOptions.h).
   DeliveryOptions delivery;
 };
+inline constexpr int kMaxRepeat = 10000;
 Command AddRunCommand(CLI::App& app);
-// Exit codes: 0 done; 2 nothing was opened (script syntax, unreadable
-// script, unknown model, bad serial value); 1 the device could not be opened,
-// an operation failed (the device is closed all the same), closing failed or
-// the preview could not be written.
+// Exit codes (cli/Usage.h): kExitUsage when nothing was opened (script
+// syntax, unreadable script, unknown model, bad serial value); kExitFailed
+// when the device could not be opened, an operation failed (the device is
+// closed all the same), closing failed or the preview could not be written.
 int RunJob(const RunOptions& options, std::istream& in, std::ostream& err);
 
 // tillvox status --model NAME --device NAME [serial options] [--timeout MS]:

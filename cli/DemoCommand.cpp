@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/SerialOptions.h"
 #include "cli/ServerOption.h"
+#include "cli/Usage.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "devices/VkSerialComm.h"
 #include "platform/Printers.h"
@@ -37,8 +38,14 @@ class TCommandLineHost : public demo::TDemoHost {
 
   bool InputValue(const std::string& /*title*/, const std::string& /*caption*/, int32_t min,
                   int32_t max, int32_t& value) override {
-    if (Value) value = StrToInt(Trim(*Value));
-    demo::CheckAnswer(value, min, max);
+    // The answer is checked before the device is opened: a wrong one is a
+    // wrong command line.
+    if (Value) value = ParseIntegerOption("--value", *Value, min, max);
+    try {
+      demo::CheckAnswer(value, min, max);
+    } catch (const Exception& e) {
+      throw EUsageError(e.what());
+    }
     return true;
   }
   bool InputQuery(const std::string& /*caption*/, const std::string& /*prompt*/,
@@ -77,9 +84,13 @@ Command AddDemoCommand(CLI::App& app) {
       app.add_subcommand("demo", "Imprime um dos trabalhos de demonstração do TillvoxDemo");
   std::vector<std::string> names;
   for (const demo::TDemoJobInfo& info : demo::DemoJobs()) names.emplace_back(info.Name);
-  sub->add_option("job", options->job, "Trabalho")->required()->check(CLI::IsMember(names));
+  sub->add_option("TRABALHO", options->job, "Trabalho: " + JoinNames(names))
+      ->required()
+      ->check(OneOf(names));
   options->host.Model = TTillvox().GetDriverName();
-  sub->add_option("--model", options->host.Model, "Modelo de impressora")->capture_default_str();
+  sub->add_option("--model", options->host.Model, "Modelo de impressora")
+      ->capture_default_str()
+      ->check(RegisteredModel());
   sub->add_option("--device", options->host.Device, "Dispositivo de saída")->required();
   AddSerialOptions(*sub, options->serial);
   AddServerOption(*sub, options->server);

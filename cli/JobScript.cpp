@@ -35,6 +35,7 @@ TResourceString SBadEscape("tillvoxjobscript.sbadescape",
 TResourceString SBadCount("tillvoxjobscript.sbadcount",
                           "quantidade inválida: %s (use um número de 0 a 255)");
 TResourceString SBadValue("tillvoxjobscript.sbadvalue", "valor inválido: %s (use %s)");
+TResourceString SLine("tillvoxjobscript.sline", "linha %d: %s");
 TResourceString SNotUtf8("tillvoxjobscript.snotutf8",
                          "a linha não é texto UTF-8 (use \\xHH para bytes)");
 }  // namespace tillvoxjobscript
@@ -42,7 +43,7 @@ TResourceString SNotUtf8("tillvoxjobscript.snotutf8",
 using namespace tillvoxjobscript;
 
 EJobScriptError::EJobScriptError(int line, const std::string& reason)
-    : Exception(FormatMessage("line %d: %s", line, reason)), Line(line), Reason(reason) {}
+    : Exception(FormatMessage(SLine.Value(), line, reason)), Line(line), Reason(reason) {}
 
 namespace {
 
@@ -374,6 +375,12 @@ void TJobScript::Run(TTillvox& printer) const {
       throw EJobScriptError(op.Line, e.what());
     }
   }
+}
+
+std::vector<std::string> JobOperationForms() {
+  std::vector<std::string> forms;
+  for (const OpSpec& s : kOps) forms.emplace_back(s.usage);
+  return forms;
 }
 
 }  // namespace tillvox::cli

@@ -56,7 +56,7 @@ struct TJobOperation {
   bool HumanReadable = false;
 };
 
-// A bad line, or an operation that failed: the message is "line N: " and
+// A bad line, or an operation that failed: the message is "linha N: " and
 // the reason.
 class EJobScriptError : public Exception {
  public:
@@ -82,5 +82,9 @@ class TJobScript {
 
 // Runs one operation.
 void RunJobOperation(const TJobOperation& op, TTillvox& printer);
+
+// The form of every operation, as the error messages show it
+// ("LineFeed n"), in the order of the format's description.
+std::vector<std::string> JobOperationForms();
 
 }  // namespace tillvox::cli

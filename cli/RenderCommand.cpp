@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Usage.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -19,7 +20,8 @@ namespace {
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    throw EFOpenError(
+    // An input that cannot be read is a wrong command line: nothing is written.
+    throw EUsageError(
         FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::string(std::strerror(errno))));
   }
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -33,7 +35,7 @@ struct RenderOptions {
 
 int Render(const RenderOptions& o) {
   if (o.models.size() != o.inputs.size()) {
-    throw Exception(FormatMessage(
+    throw EUsageError(FormatMessage(
         "Informe um modelo (--model) para cada arquivo de entrada: %d modelos, %d arquivos.",
         static_cast<int>(o.models.size()), static_cast<int>(o.inputs.size())));
   }
@@ -66,8 +68,9 @@ Command AddRenderCommand(CLI::App& app) {
   sub->add_option("--model,-m", options->models,
                   "Modelo de impressora (repita, com um arquivo cada, para comparar lado a lado)")
       ->required()
-      ->allow_extra_args(false);
-  sub->add_option("input", options->inputs, "Arquivo com os bytes enviados à impressora")
+      ->allow_extra_args(false)
+      ->check(RegisteredModel());
+  sub->add_option("ENTRADA", options->inputs, "Arquivo com os bytes enviados à impressora")
       ->required();
   sub->add_option("--output,-o", options->output, "Arquivo PNG a gravar")->required();
   return {sub, [options] { return Render(*options); }};

@@ -9,6 +9,7 @@
 #include "cli/JobScript.h"
 #include "cli/SerialOptions.h"
 #include "cli/ServerOption.h"
+#include "cli/Usage.h"
 #include "core/Tillvox.h"
 #include "platform/Format.h"
 #include "platform/Printers.h"
@@ -30,14 +31,14 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
       script = TJobScript::Load(options.script);
     }
     UseServer(options.server);
-    if (options.model) printer.SetDriverName(*options.model);
+    if (options.model) printer.SetDriverName(CheckModelName(*options.model));
     printer.DeviceName = options.device;
     if (options.title) printer.Title = *options.title;
     // An option not given keeps the facade's default.
     ApplySerialOptions(options.serial, printer.SerialParams);
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
-    return 2;
+    return kExitUsage;
   }
 
   // With --preview: every byte that reached the device, for the picture.
@@ -51,27 +52,27 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     printer.Open();
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
-    return 1;
+    return kExitFailed;
   }
-  int code = 0;
+  int code = kExitDone;
   try {
     for (int i = 0; i < options.repeat; ++i) script.Run(printer);
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
-    code = 1;
+    code = kExitFailed;
   }
   try {
     printer.Close();
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
-    code = 1;
+    code = kExitFailed;
   }
   if (options.preview) {
     try {
       WriteSentPreview(printer.GetDriverName(), sent, *options.preview, code != 0);
     } catch (const std::exception& e) {
       err << ForTerminal(e.what()) << '\n';
-      code = 1;
+      code = kExitFailed;
     }
   }
   if (code == 0) {
@@ -92,8 +93,9 @@ Command AddRunCommand(CLI::App& app) {
       "run",
       "Executa um roteiro de impressão (uma operação por linha) num modelo e num dispositivo");
   sub->add_option_function<std::string>(
-      "--model", [options](const std::string& v) { options->model = v; },
-      "Modelo de impressora (padrão: o modelo padrão da fachada)");
+         "--model", [options](const std::string& v) { options->model = v; },
+         "Modelo de impressora (padrão: o modelo padrão da fachada)")
+      ->check(RegisteredModel());
   sub->add_option("--device", options->device,
                   "Dispositivo: impressora instalada, porta (COM1) ou caminho de arquivo")
       ->required();
@@ -104,11 +106,11 @@ Command AddRunCommand(CLI::App& app) {
   AddServerOption(*sub, options->server);
   AddDeliveryOptions(*sub, options->delivery);
   sub->add_option("--repeat", options->repeat, "Quantas vezes executar o roteiro (padrão 1)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(IntegerIn(0, kMaxRepeat));
   sub->add_option_function<std::string>(
       "--preview", [options](const std::string& v) { options->preview = v; },
       "Desenha também em PNG o recibo que o roteiro enviou (tillvox render)");
-  sub->add_option("SCRIPT", options->script, "Roteiro: caminho do arquivo, ou - para a entrada")
+  sub->add_option("ROTEIRO", options->script, "Roteiro: caminho do arquivo, ou - para a entrada")
       ->required();
   return {sub, [options] { return RunJob(*options, std::cin, std::cerr); }};
 }

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "cli/Usage.h"
 #include "devices/VkSerialComm.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -20,40 +21,85 @@ TResourceString SAmbiguousSerialValue(
 
 struct SerialField {
   const char* option;
+  const char* title;
   uint8_t count;
   std::string (*label)(uint8_t);
   std::initializer_list<const char*> names;
 };
 
 const std::array<SerialField, 12> kFields = {{
-    {"speed", kSpeedCount, &SpeedToStr, {}},
+    {"speed", "Velocidade em bauds", kSpeedCount, &SpeedToStr, {}},
     {"parity",
+     "Paridade",
      kParityCount,
      &ParityToStr,
      {"pbDefault", "pbNone", "pbEven", "pbOdd", "pbMark", "pbSpace"}},
     {"data-bits",
+     "Bits de dados",
      kDataBitsCount,
      &DataBitsToStr,
      {"dbDefault", "dbFour", "dbFive", "dbSix", "dbSeven", "dbEight"}},
-    {"stop-bits", kStopBitsCount, &StopBitsToStr, {"sbDefault", "sbOne", "sbOnePtFive", "sbTwo"}},
+    {"stop-bits",
+     "Bits de parada",
+     kStopBitsCount,
+     &StopBitsToStr,
+     {"sbDefault", "sbOne", "sbOnePtFive", "sbTwo"}},
     {"tx-continue-on-xoff",
+     "Continuar a transmissão após XOFF",
      kFlagStateCount,
      &FlagStateToStr,
      {"fsDefault", "fsDisable", "fsEnable"}},
-    {"out-xon-xoff", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
-    {"in-xon-xoff", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
-    {"cts", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
-    {"dsr", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
-    {"dsr-sensitivity", kFlagStateCount, &FlagStateToStr, {"fsDefault", "fsDisable", "fsEnable"}},
+    {"out-xon-xoff",
+     "XON/XOFF na saída",
+     kFlagStateCount,
+     &FlagStateToStr,
+     {"fsDefault", "fsDisable", "fsEnable"}},
+    {"in-xon-xoff",
+     "XON/XOFF na entrada",
+     kFlagStateCount,
+     &FlagStateToStr,
+     {"fsDefault", "fsDisable", "fsEnable"}},
+    {"cts",
+     "Controle de fluxo por CTS",
+     kFlagStateCount,
+     &FlagStateToStr,
+     {"fsDefault", "fsDisable", "fsEnable"}},
+    {"dsr",
+     "Controle de fluxo por DSR",
+     kFlagStateCount,
+     &FlagStateToStr,
+     {"fsDefault", "fsDisable", "fsEnable"}},
+    {"dsr-sensitivity",
+     "Sensibilidade a DSR",
+     kFlagStateCount,
+     &FlagStateToStr,
+     {"fsDefault", "fsDisable", "fsEnable"}},
     {"dtr",
+     "Controle da linha DTR",
      kDTRControlCount,
      &DTRControlToStr,
      {"dtrDefault", "dtrDisable", "dtrEnable", "dtrHandshake"}},
     {"rts",
+     "Controle da linha RTS",
      kRTSControlCount,
      &RTSControlToStr,
      {"rtsDefault", "rtsDisable", "rtsEnable", "rtsHandshake", "rtsToggle"}},
 }};
+
+// The identifier without its lower-case prefix: "pbOdd" -> "Odd".
+std::string_view BareName(std::string_view name) {
+  size_t i = 0;
+  while (i < name.size() && name[i] >= 'a' && name[i] <= 'z') ++i;
+  return name.substr(i);
+}
+
+std::string Choices(const SerialField& field) {
+  std::string choices;
+  for (uint8_t i = 0; i < field.count; ++i) {
+    choices += (i ? ", " : "") + std::to_string(i) + " (" + field.label(i) + ")";
+  }
+  return choices;
+}
 
 std::string Describe(const SerialField& field, uint8_t value) {
   const std::string label = " (" + field.label(value) + ")";
@@ -69,33 +115,38 @@ uint8_t ParseField(const SerialField& field, const std::string& typed) {
     // 5": dbEight or dbFive) is refused rather than guessed.
     for (uint8_t v = 0; v < field.count; ++v) {
       if (v != ordinal && field.label(v) == text) {
-        throw Exception(FormatMessage(SAmbiguousSerialValue.Value(), field.option, typed,
-                                      Describe(field, static_cast<uint8_t>(ordinal)),
-                                      Describe(field, v)));
+        throw EUsageError(FormatMessage(SAmbiguousSerialValue.Value(), field.option, typed,
+                                        Describe(field, static_cast<uint8_t>(ordinal)),
+                                        Describe(field, v)));
       }
     }
     return static_cast<uint8_t>(ordinal);
   }
   uint8_t i = 0;
   for (const char* name : field.names) {
-    if (AsciiSameText(name, text)) return i;
+    // pbOdd, and the bare word Odd as well.
+    if (AsciiSameText(name, text) || AsciiSameText(BareName(name), text)) return i;
     ++i;
   }
   for (i = 0; i < field.count; ++i) {
     if (Utf8LowerCase(field.label(i)) == Utf8LowerCase(text)) return i;
   }
-  std::string choices;
-  for (i = 0; i < field.count; ++i) {
-    choices += (i ? ", " : "") + std::to_string(i) + " (" + field.label(i) + ")";
-  }
-  throw Exception(FormatMessage(SBadSerialValue.Value(), field.option, typed, choices));
+  throw EUsageError(FormatMessage(SBadSerialValue.Value(), field.option, typed, Choices(field)));
 }
 
 }  // namespace
 
 void AddSerialOptions(CLI::App& sub, SerialOptionTexts& texts) {
   for (size_t i = 0; i < kFields.size(); ++i) {
-    sub.add_option(std::string("--") + kFields[i].option, texts.values[i])->group("Porta serial");
+    const SerialField& field = kFields[i];
+    std::string help = std::string(field.title) + ": " + Choices(field);
+    if (field.names.size() != 0) {
+      help += "; ou o nome, de " + std::string(*field.names.begin()) + " a " +
+              std::string(field.names.end()[-1]);
+    }
+    sub.add_option(std::string("--") + field.option, texts.values[i], help)
+        ->group("Porta serial")
+        ->option_text("VALOR");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/ServerOption.h"
 
+#include "cli/Usage.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Printers.h"
@@ -51,7 +52,8 @@ void AddServerOption(CLI::App& sub, std::optional<std::string>& server) {
 
 void UseServer(const std::optional<std::string>& server) {
   if (!server) return;
-  if (!ValidServer(*server)) throw Exception(FormatMessage(SBadServer.Value(), *server));
+  // A wrong address is a wrong command line: nothing has been opened yet.
+  if (!ValidServer(*server)) throw EUsageError(FormatMessage(SBadServer.Value(), *server));
   spooler::SetServer(*server);
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SerialOptions.h"
+#include "cli/Usage.h"
 #include "core/Tillvox.h"
 
 namespace tillvox::cli {
@@ -42,7 +43,7 @@ int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostr
     printer.StatusTimeoutMs = options.timeoutMs;
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
-    return 2;
+    return kExitUsage;
   }
   TPrinterStatus status;
   try {
@@ -55,30 +56,32 @@ int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostr
     } catch (const std::exception&) {
       // The first error is the one that matters.
     }
-    return 1;
+    return kExitFailed;
   }
   try {
     printer.Close();
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
-    return 1;
+    return kExitFailed;
   }
   PrintStatus(status, out);
-  return status.Ready() ? 0 : 3;
+  return status.Ready() ? kExitDone : kExitNotReady;
 }
 
 Command AddStatusCommand(CLI::App& app) {
   auto options = std::make_shared<StatusOptions>();
   CLI::App* sub = app.add_subcommand(
       "status", "Lê o estado da impressora (porta serial ou impressora de rede socket://)");
-  sub->add_option("--model", options->model, "Modelo de impressora")->required();
+  sub->add_option("--model", options->model, "Modelo de impressora")
+      ->required()
+      ->check(RegisteredModel());
   sub->add_option("--device", options->device,
                   "Dispositivo: porta (COM1, /dev/ttyUSB0) ou socket://HOST[:PORTA]")
       ->required();
   AddSerialOptions(*sub, options->serial);
   sub->add_option("--timeout", options->timeoutMs,
                   "Espera máxima por resposta, em milissegundos (padrão 1000)")
-      ->check(CLI::Range(1, 600000));
+      ->check(IntegerIn(1, 600000));
   return {sub, [options] { return ReadPrinterStatus(*options, std::cout, std::cerr); }};
 }
 

@@ -130,7 +130,7 @@ TEST(JobScriptParse, BadLinesAreRefusedWithTheirNumberAndReason) {
     } catch (const EJobScriptError& e) {
       EXPECT_EQ(e.Line, 3);
       EXPECT_EQ(e.Reason, reason);
-      EXPECT_EQ(std::string(e.what()), "line 3: " + reason);
+      EXPECT_EQ(std::string(e.what()), "linha 3: " + reason);
     }
   }
 }
@@ -195,7 +195,7 @@ TEST(JobScriptRun, FailingOperationNamesItsLineAndKeepsWhatWentBefore) {
   } catch (const EJobScriptError& e) {
     EXPECT_EQ(e.Line, 5);
     EXPECT_EQ(std::string(e.what()),
-              "line 5: Falha ao enviar para \"cheio\": 1 de 4 bytes foram aceitos.");
+              "linha 5: Falha ao enviar para \"cheio\": 1 de 4 bytes foram aceitos.");
   }
   EXPECT_EQ(Hex(taken), "75 6d 64 6f 69 73 74");
 }

@@ -39,7 +39,7 @@ TEST(RunCommand, SyntaxErrorExitsTwoWithNothingOpened) {
   WriteFile(dir / "job.txt", "Print \"a\" 1\n\nSetFontWidth fwHuge\nCutPaper\n");
   const Outcome o = Tillvox("run --device " + dir / "out.prn" + " " + dir / "job.txt");
   EXPECT_EQ(o.code, 2);
-  EXPECT_EQ(o.output, "line 3: valor inválido: fwHuge (use fwNormal, fwCondensed, fwExpanded)\n");
+  EXPECT_EQ(o.output, "linha 3: valor inválido: fwHuge (use fwNormal, fwCondensed, fwExpanded)\n");
   EXPECT_NE(::access((dir / "out.prn").c_str(), F_OK), 0) << "the device was opened";
 }
 
@@ -54,7 +54,7 @@ TEST(RunCommand, FailingOperationExitsOneAndTheDeviceKeepsWhatWentBefore) {
                             "trap '' XFSZ; prlimit --fsize=1024 ");
   EXPECT_EQ(o.code, 1);
   // The cause is named: a full disk, a file-size limit, a pulled cable.
-  EXPECT_EQ(o.output, "line 2: Falha ao enviar para \"" + dir / "out.prn" +
+  EXPECT_EQ(o.output, "linha 2: Falha ao enviar para \"" + dir / "out.prn" +
                           "\": 1017 de 1100 bytes foram aceitos (" + std::strerror(EFBIG) + ").\n");
   const std::string out = ReadFile(dir / "out.prn");
   EXPECT_EQ(out.size(), 1024u);
@@ -117,9 +117,11 @@ TEST(RunCommand, DeviceThatCannotBeOpenedExitsOne) {
 
 TEST(DevicesCommand, FileEntryAndNinePortsComeFirst) {
   // No spooler reachable here: just the fixed entries.
-  const Outcome o = Tillvox("devices", "CUPS_SERVER=/nonexistent/cups.sock ");
+  const Outcome o = Tillvox("devices --format tsv", "CUPS_SERVER=/nonexistent/cups.sock ");
   EXPECT_EQ(o.code, 0);
-  EXPECT_EQ(o.output, "<Arquivo>\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
+  EXPECT_EQ(o.output,
+            "<Arquivo>\tfile\nCOM1\tserial\nCOM2\tserial\nCOM3\tserial\nCOM4\tserial\n"
+            "COM5\tserial\nCOM6\tserial\nCOM7\tserial\nCOM8\tserial\nCOM9\tserial\n");
 }
 
 // The serial options by ordinal, label and name reach a real pty.

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 // Units whose texts are written in English and reach the user; each has a
 // catalogue, and every one of their texts needs an entry.
-const std::set<std::string> kEnglishUnits = {"sysconst", "rtlconsts", "lclstrconsts", "printers"};
+const std::set<std::string> kEnglishUnits = {"sysconst", "rtlconsts", "lclstrconsts", "printers",
+                                             "tillvoxcli"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

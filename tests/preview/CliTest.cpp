@@ -67,7 +67,7 @@ TEST_F(PreviewCli, RunPreviewShowsWhatTheScriptSent) {
   EXPECT_EQ(Tillvox({"run", "--model", "Epson TM-T20", "--device", PathOf("half.bin"), "--preview",
                      half, PathOf("bad.job")}),
             1);
-  EXPECT_NE(err_.find("line 2: "), std::string::npos) << err_;
+  EXPECT_NE(err_.find("linha 2: "), std::string::npos) << err_;
   EXPECT_EQ(Decode(half, "cli_run_half"), std::vector<std::string>{"Korvadyne"});
 }
 
