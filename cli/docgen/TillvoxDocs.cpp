@@ -3,6 +3,7 @@
 // appears in both. Run by the build: tillvox_docs man|bash OUT [EXAMPLE.job]
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -19,8 +20,9 @@
 namespace tillvox::cli {
 namespace {
 
-// Text for troff: backslashes doubled, hyphens of option names kept literal,
-// and no line starting with a control character.
+// Text for troff: backslashes, hyphens and double quotes as troff escapes
+// (quotes would otherwise group macro arguments), and no line starting with
+// a control character.
 std::string Roff(const std::string& text) {
   std::string out;
   bool lineStart = true;
@@ -30,6 +32,8 @@ std::string Roff(const std::string& text) {
       out += "\\e";
     } else if (c == '-') {
       out += "\\-";
+    } else if (c == '"') {
+      out += "\\(dq";
     } else {
       out += c;
     }
@@ -64,7 +68,8 @@ std::vector<std::string> Choices(CLI::Option* opt) {
 
 std::string OptionLabel(CLI::Option* opt, const CLI::App& sub) {
   // The help's own wording of names and value, as in "tillvox help SUB".
-  std::string label = opt->get_positional() ? opt->get_name(true, false) : opt->get_name(false, true);
+  std::string label =
+      opt->get_positional() ? opt->get_name(true, false) : opt->get_name(false, true);
   const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(sub.get_formatter());
   return formatter ? label + formatter->make_option_opts(opt) : label;
 }
@@ -94,7 +99,7 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
       << ".SH NOME\ntillvox \\- imprime recibos em impressoras de bobina\n"
       << ".SH SINOPSE\n";
   for (const CLI::App* sub : Subcommands(app)) {
-    out << ".B tillvox " << Roff(sub->get_name()) << "\n.RI [ OPÇÕES ]";
+    out << ".B tillvox " << Roff(sub->get_name()) << "\n[OPÇÕES]";
     for (const CLI::Option* opt : sub->get_options()) {
       if (opt->get_positional()) {
         out << (opt->get_required() ? " " : " [") << Roff(opt->get_name(true, false))
@@ -105,8 +110,8 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
   }
   out << ".B tillvox \\-\\-version\n"
       << ".SH DESCRIÇÃO\n"
-      << "O " << ".B tillvox\n"
-      << "é o programa de linha de comando do Tillvox: lista os modelos de impressora e os "
+      << "O \\fBtillvox\\fR é o programa de linha de comando do Tillvox: lista os modelos de "
+         "impressora e os "
          "dispositivos de saída, executa roteiros de impressão e os trabalhos de demonstração do "
          "TillvoxDemo e desenha em PNG o recibo que um modelo imprimiria. Um dispositivo é um "
          "arquivo, uma porta serial (COM1 a COM9) ou uma impressora instalada no spooler (CUPS), "
@@ -118,20 +123,31 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
   for (const CLI::App* constSub : Subcommands(app)) {
     CLI::App& sub = *app.get_subcommand(constSub->get_name());
     out << ".SS " << Roff(sub.get_name()) << "\n" << Roff(sub.get_description()) << "\n";
-    std::string group;
+    // The arguments first, then each group of options in the order the help
+    // shows them.
+    std::vector<std::string> groups{""};
     for (CLI::Option* opt : Options(sub)) {
-      if (opt == sub.get_help_ptr()) continue;
-      if (opt->get_group() != group) {
-        group = opt->get_group();
-        out << ".PP\n.I " << Roff(opt->get_positional() ? std::string("Argumentos") : group)
-            << "\n";
+      const std::string group = opt->get_positional() ? "" : opt->get_group();
+      if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+    for (const std::string& group : groups) {
+      bool headed = false;
+      for (CLI::Option* opt : Options(sub)) {
+        if (opt == sub.get_help_ptr() || (opt->get_positional() ? "" : opt->get_group()) != group) {
+          continue;
+        }
+        if (!headed) {
+          out << ".PP\n.I " << Roff(group.empty() ? std::string("Argumentos") : group) << "\n";
+          headed = true;
+        }
+        out << ".TP\n.B " << Roff(OptionLabel(opt, sub)) << "\n"
+            << Roff(opt->get_description()) << "\n";
       }
-      out << ".TP\n.B " << Roff(OptionLabel(opt, sub)) << "\n"
-          << Roff(opt->get_description()) << "\n";
     }
   }
   out << ".SH \"OPÇÕES GERAIS\"\n"
-      << ".TP\n.B \\-h, \\-\\-help\n" << Roff(app.get_help_ptr()->get_description())
+      << ".TP\n.B \\-h, \\-\\-help\n"
+      << Roff(app.get_help_ptr()->get_description())
       << " (também depois de um subcomando; igual a \\fBtillvox help\\fR \\fISUBCOMANDO\\fR).\n"
       << ".TP\n.B \\-\\-version\nMostra a versão do programa, lida do registro de versão do "
          "próprio executável, e sai.\n";
@@ -172,14 +188,28 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
       << ".TP\n.B " << kExitNotReady << "\nA impressora não está pronta.\n";
 
   out << ".SH EXEMPLOS\n.nf\n"
-      << Roff("tillvox models --format tsv\n"
-              "tillvox run --model \"Epson TM-T20\" --device Balcao recibo.job\n"
-              "tillvox run --model \"Daruma DR800\" --device COM1 --speed 9600 --parity Nenhuma "
-              "recibo.job\n"
-              "tillvox demo full --model \"Elgin i9\" --device recibo.prn --preview recibo.png\n"
-              "tillvox render --model \"Epson TM-T20\" recibo.prn -o recibo.png\n")
+      << Roff(
+             "tillvox models --format tsv\n"
+             "tillvox run --model \"Epson TM-T20\" --device Balcao recibo.job\n"
+             "tillvox run --model \"Daruma DR800\" --device COM1 --speed 9600 --parity Nenhuma "
+             "recibo.job\n"
+             "tillvox demo full --model \"Elgin i9\" --device recibo.prn --preview recibo.png\n"
+             "tillvox render --model \"Epson TM-T20\" recibo.prn -o recibo.png\n")
       << ".fi\n"
       << ".SH \"VEJA TAMBÉM\"\n.BR lp (1),\n.BR lpstat (1)\n";
+}
+
+// Words for _tillvox_words: one per line, as a bash $'...' string.
+std::string WordList(const std::vector<std::string>& words) {
+  std::string out = "$'";
+  for (const std::string& word : words) {
+    if (out.size() > 2) out += "\\n";
+    for (const char c : word) {
+      if (c == '\'' || c == '\\') out += '\\';
+      out += c;
+    }
+  }
+  return out + "'";
 }
 
 // The bash completion: subcommands, options, the values of options that
@@ -187,7 +217,8 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
 // itself, so installed printers appear), file names otherwise.
 void WriteCompletion(CLI::App& app, std::ostream& out) {
   std::string subNames;
-  for (const CLI::App* sub : Subcommands(app)) subNames += (subNames.empty() ? "" : "|") + sub->get_name();
+  for (const CLI::App* sub : Subcommands(app))
+    subNames += (subNames.empty() ? "" : "|") + sub->get_name();
   out << "# bash completion for tillvox; generated by tillvox_docs from the program's parser.\n"
          "_tillvox_words() {\n"
          "  # Offers the lines of $1 that start with the current word, quoted for the shell.\n"
@@ -205,19 +236,22 @@ void WriteCompletion(CLI::App& app, std::ostream& out) {
          "  cur=${cur#[\\\"\\']}\n"
          "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
          "    case ${COMP_WORDS[i]} in\n"
-         "      " << subNames << ") sub=${COMP_WORDS[i]}; break ;;\n"
+         "      "
+      << subNames
+      << ") sub=${COMP_WORDS[i]}; break ;;\n"
          "    esac\n"
          "  done\n"
          "  case $sub in\n"
          "    '')\n";
-  std::string top;
-  for (const CLI::App* sub : Subcommands(app)) top += sub->get_name() + " ";
-  top += "--help --version";
-  out << "      _tillvox_words \"" << top << "\"; return ;;\n";
+  std::vector<std::string> top;
+  for (const CLI::App* sub : Subcommands(app)) top.push_back(sub->get_name());
+  top.push_back("--help");
+  top.push_back("--version");
+  out << "      _tillvox_words " << WordList(top) << "; return ;;\n";
   for (const CLI::App* constSub : Subcommands(app)) {
     CLI::App& sub = *app.get_subcommand(constSub->get_name());
     out << "    " << sub.get_name() << ")\n      case $prev in\n";
-    std::string flags;
+    std::vector<std::string> flags{"--help"};
     CLI::Option* positional = nullptr;
     for (CLI::Option* opt : Options(sub)) {
       if (opt->get_positional()) {
@@ -226,10 +260,11 @@ void WriteCompletion(CLI::App& app, std::ostream& out) {
       }
       std::string names;
       for (const std::string& n : opt->get_lnames()) {
-        flags += " --" + n;
+        flags.push_back("--" + n);
         names += (names.empty() ? "" : "|") + std::string("--") + n;
       }
-      for (const std::string& n : opt->get_snames()) names += (names.empty() ? "" : "|") + std::string("-") + n;
+      for (const std::string& n : opt->get_snames())
+        names += (names.empty() ? "" : "|") + std::string("-") + n;
       if (opt->get_type_size() == 0) continue;  // a flag: no value follows
       const std::vector<std::string> choices = Choices(opt);
       const std::vector<std::string> lnames = opt->get_lnames();
@@ -240,21 +275,18 @@ void WriteCompletion(CLI::App& app, std::ostream& out) {
       } else if (lname == "device") {
         out << "_tillvox_words \"$(\"$program\" devices --format tsv 2>/dev/null | cut -f1)\"";
       } else if (!choices.empty()) {
-        std::string words;
-        for (const std::string& c : choices) words += (words.empty() ? "" : " ") + c;
-        out << "_tillvox_words \"" << words << "\"";
+        out << "_tillvox_words " << WordList(choices);
       } else {
         out << "COMPREPLY=($(compgen -f -- \"$cur\"))";
       }
       out << "; return ;;\n";
     }
     out << "      esac\n"
-        << "      if [[ $cur == -* ]]; then _tillvox_words \"--help" << flags << "\"; return; fi\n";
-    const std::vector<std::string> choices = positional ? Choices(positional) : std::vector<std::string>{};
+        << "      if [[ $cur == -* ]]; then _tillvox_words " << WordList(flags) << "; return; fi\n";
+    const std::vector<std::string> choices =
+        positional ? Choices(positional) : std::vector<std::string>{};
     if (!choices.empty()) {
-      std::string words;
-      for (const std::string& c : choices) words += (words.empty() ? "" : " ") + c;
-      out << "      _tillvox_words \"" << words << "\"; return ;;\n";
+      out << "      _tillvox_words " << WordList(choices) << "; return ;;\n";
     } else {
       out << "      COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
     }
@@ -278,7 +310,8 @@ int main(int argc, char** argv) {
     const std::string what = argv[1];
     if (what == "man" && argc == 4) {
       std::ifstream in(argv[3], std::ios::binary);
-      const std::string example{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const std::string example{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
       if (!in.eof() && !in.good()) throw std::runtime_error(std::string("cannot read ") + argv[3]);
       WriteManual(*program.app, example, text);
     } else if (what == "bash") {

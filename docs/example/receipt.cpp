@@ -7,6 +7,7 @@
 // own "Loja 42 colunas" registered below.
 #include <core/Tillvox.h>
 #include <drivers/TillvoxESCPOS.h>
+#include <localization/VkTranslation.h>
 #include <platform/Errors.h>
 
 #include <iostream>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: receipt DEVICE [MODEL]\n";
     return 2;
   }
+  // First thing: the library's messages in Brazilian Portuguese.
+  tillvox::ApplyEmbeddedTranslations();
   // Once, before any other thread uses the registry.
   tillvox::RegisterPrinter(tillvox::PrinterClassOf<TShopPrinter>());
 
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
     printer.DeviceName = argv[1];
     printer.Title = "Recibo";  // the spooler's job title
     // Serial settings apply when the device is a port; 0 keeps the port's own.
-    printer.SerialParams.Speed = 7;   // 9600 baud
+    printer.SerialParams.Speed = 7;  // 9600 baud
     printer.SerialParams.Parity = tillvox::pbNone;
     printer.SerialParams.DataBits = tillvox::dbEight;
     printer.SerialParams.StopBits = tillvox::sbOne;

@@ -17,10 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Wording of the parser library that must never reach the user.
-const char* const kEnglish[] = {"Usage",       "required", "Run with", "not expected",
-                                "Could not",   "not in",   "Value",    "OPTIONS",
-                                "Positionals", "argument", "expected", "unknown",
-                                "Subcommand",  "missing",  "invalid",  "line "};
+const char* const kEnglish[] = {
+    "Usage",      "required", "Run with",    "not expected", "Could not",   "not in",
+    "Value",      "OPTIONS",  "Positionals", "arguments",    "expected",    "unknown",
+    "Subcommand", "missing",  "invalid",     "line ",        "argument was"};
 
 std::vector<std::string> Listing(const std::string& dir) {
   std::vector<std::string> names;
@@ -77,7 +77,7 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
       {{"demo", "ful", "--device", dev}, 2, "\"ful\" não é aceito; quis dizer full?"},
       {{"demo", "full"}, 2, "falta --device"},
       {{"demo", "full", "--device", dev, "--model", "Daruma"}, 2, "Daruma DR700, Daruma DR800"},
-      {{"demo", "code128", "--device", dev, "--value", "99"}, 2, "--value: \"99\" não é"},
+      {{"demo", "code128", "--device", dev, "--value", "999"}, 2, "--value: \"999\" não é"},
       {{"demo", "qrcode", "--device", dev, "--value", "x"}, 2, "\"x\" não é um número inteiro"},
       {{"demo", "full", "--device", dev, "--dtr", "talvez"}, 2, "--dtr: \"talvez\""},
       {{"render", bytes}, 2, "falta --model"},

@@ -20,7 +20,7 @@ const std::string kTillvox = TILLVOX_BINARY_DIR "/bin/tillvox";
 TEST(Manual, ManShowsEverySubcommandOptionAndExitCode) {
   std::string page, warnings;
   ASSERT_EQ(Shell("MANWIDTH=100 LC_ALL=C.UTF-8 man --warnings -l " + kShare +
-                      "/man/man1/tillvox.1 2>" + kShare + "/man-warnings.txt | col -b",
+                      "/man/man1/tillvox.1 2>" + kShare + "/man-warnings.txt | col -bx",
                   &page),
             0);
   ASSERT_EQ(Shell("cat " + kShare + "/man-warnings.txt", &warnings), 0);
@@ -79,8 +79,8 @@ TEST(Completion, OffersSubcommandsOptionsModelsAndDevices) {
       {"run --dev", {"--device"}},
       {"demo f", {"full"}},
       {"models --format \"\"", {"human", "tsv", "json"}},
-      {"demo full --device COM", {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
-                                  "COM9"}},
+      {"demo full --device COM",
+       {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);

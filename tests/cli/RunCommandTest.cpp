@@ -87,9 +87,11 @@ TEST(RunCommand, BadInputBeforeOpeningExitsTwo) {
       // A folder reads as an empty script: it must not open (empty) the device.
       {"run" + device + dir.Path(),
        "Não é possível abrir o arquivo \"" + dir.Path() + "\": Is a directory\n"},
-      {"run --model Nenhuma" + device + dir / "job.txt", "Impressora não registrada:\nNenhuma\n"},
+      {"run --model Nenhuma" + device + dir / "job.txt",
+       "tillvox run: --model: modelo de impressora desconhecido \"Nenhuma\"; tillvox models "
+       "lista os registrados\n"},
       {"run --parity 9" + device + dir / "job.txt",
-       "Valor inválido para --parity: \"9\" (use 0 (Padrão), 1 (Nenhuma), 2 (Par), 3 (Odd), "
+       "Valor inválido para --parity: \"9\" (use 0 (Padrão), 1 (Nenhuma), 2 (Par), 3 (Ímpar), "
        "4 (Marca), 5 (Espaço))\n"},
       {"run --data-bits 5" + device + dir / "job.txt",
        "Valor ambíguo para --data-bits: \"5\" é a posição de dbEight (8) e o rótulo de dbFive "

@@ -37,3 +37,11 @@ endif()
 if(epson MATCHES "1b700032fa")
   message(FATAL_ERROR "the built-in model used the shop's drawer command")
 endif()
+
+# A device that cannot be opened: exit 1 and the platform's message in
+# Portuguese, from the catalogues the example links.
+execute_process(COMMAND ${WORK_DIR}/build/receipt ${WORK_DIR}/no-folder/x.prn
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "Não é possível abrir o arquivo")
+  message(FATAL_ERROR "unexpected failure report (${rc}): ${err}")
+endif()
