@@ -1,5 +1,6 @@
-// The printer facade TTillvox, the registry of printer models and the base
-// driver TTillvoxGeneric with the two generic plain-text models.
+/// \file
+/// The printer facade TTillvox, the registry of printer models and the base
+/// driver TTillvoxGeneric with the two generic plain-text models.
 #pragma once
 
 #include <chrono>
@@ -18,32 +19,45 @@
 
 namespace tillvox {
 
+/// Character width: normal, condensed (more characters per line) or expanded.
 enum TTillvoxFontWidth : uint8_t { fwNormal = 0, fwCondensed = 1, fwExpanded = 2 };
+/// Code 128 code set: A (upper case and controls), B (printable ASCII), C (digit pairs).
 enum TCode128Subset : uint8_t { csA = 0, csB = 1, csC = 2 };
+/// Horizontal alignment of the lines that follow.
 enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
+/// One font style; several make a TFontStyles.
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-// A set of font styles, held as the bit values of TFontStyle.
+/// A set of font styles, held as the bit values of TFontStyle.
 class TFontStyles {
  public:
+  /// No style: plain text.
   constexpr TFontStyles() = default;
+  /// The set of one style.
   constexpr TFontStyles(TFontStyle style) : bits_(style) {}  // NOLINT(google-explicit-constructor)
+  /// The set whose bits are the TFontStyle values given.
   static constexpr TFontStyles FromBits(uint8_t bits) {
     TFontStyles s;
     s.bits_ = bits;
     return s;
   }
+  /// Whether the style is in the set.
   constexpr bool Contains(TFontStyle style) const { return (bits_ & style) != 0; }
+  /// Whether the set has no style.
   constexpr bool Empty() const { return bits_ == 0; }
+  /// The TFontStyle bits of the set.
   constexpr uint8_t Bits() const { return bits_; }
+  /// The union of two sets.
   constexpr TFontStyles operator+(TFontStyles other) const { return FromBits(bits_ | other.bits_); }
+  /// Same styles.
   constexpr bool operator==(const TFontStyles&) const = default;
 
  private:
   uint8_t bits_ = 0;
 };
 
+/// The set of two styles: fsBold + fsUnderline.
 constexpr TFontStyles operator+(TFontStyle a, TFontStyle b) {
   return TFontStyles(a) + TFontStyles(b);
 }
@@ -51,15 +65,17 @@ constexpr TFontStyles operator+(TFontStyle a, TFontStyle b) {
 class TTillvox;
 class TTillvoxGeneric;
 
-// A registered printer model: what the registry keeps of a driver class.
-// Its display name is asked of the class, without an instance.
+/// A registered printer model: what the registry keeps of a driver class.
+/// Its display name is asked of the class, without an instance.
 struct TTillvoxPrinterClass {
+  /// The model's display name, in the current language.
   std::string (*GetName)();
+  /// Makes a driver of the class for a facade.
   std::unique_ptr<TTillvoxGeneric> (*Create)(TTillvox& owner);
 };
 
-// The class reference of a driver class D (one object per class, so
-// references compare by address).
+/// The class reference of a driver class D (one object per class, so
+/// references compare by address).
 template <class D>
 const TTillvoxPrinterClass& PrinterClassOf() {
   static const TTillvoxPrinterClass cls{&D::GetName,
@@ -69,199 +85,250 @@ const TTillvoxPrinterClass& PrinterClassOf() {
   return cls;
 }
 
-// One entry of GetPrinterNames: a display name and its class.
+/// One entry of GetPrinterNames: a display name and its class.
 struct TPrinterNameEntry {
-  std::string Name;
-  const TTillvoxPrinterClass* Class;
+  std::string Name;                   ///< The display name.
+  const TTillvoxPrinterClass* Class;  ///< The registered class.
 };
 
-// Appends a class to the registry (after the built-in models).
+/// Appends a class to the registry (after the built-in models).
 void RegisterPrinter(const TTillvoxPrinterClass& cls);
-// The first registered class whose display name equals the name, ignoring the
-// case of ASCII letters only. Raises "Impressora não registrada:" otherwise.
+/// The first registered class whose display name equals the name, ignoring the
+/// case of ASCII letters only. Raises "Impressora não registrada:" otherwise.
 const TTillvoxPrinterClass& FindPrinterClass(const std::string& name);
-// Appends one entry per registered class, in registry order; does not clear.
+/// Appends one entry per registered class, in registry order; does not clear.
 void GetPrinterNames(std::vector<TPrinterNameEntry>& list);
 
-// The bytes that SendBytes sends for comma-separated byte codes (values
-// outside 0..255 skipped); raises the invalid-integer error on a token that is
-// not an integer. Lets a caller check a user's codes before opening a device.
+/// The bytes that SendBytes sends for comma-separated byte codes (values
+/// outside 0..255 skipped); raises the invalid-integer error on a token that is
+/// not an integer. Lets a caller check a user's codes before opening a device.
 std::string ParseByteCodes(std::string_view codes);
 
-// What Open makes of a device name, found without opening anything: a
-// network printer, an installed spooler printer, an existing path (a file,
-// a port, a device; a port name is never created), or a new file.
+/// What Open makes of a device name, found without opening anything: a
+/// network printer, an installed spooler printer, an existing path (a file,
+/// a port, a device; a port name is never created), or a new file.
 enum class TDeviceKind : uint8_t { Network, Printer, Existing, NewFile };
-TDeviceKind DeviceKindOf(const std::string& name);
+TDeviceKind DeviceKindOf(const std::string& name);  ///< See TDeviceKind.
 
-// "impresso", "retido", "cancelado" or "falhou", with the spooler's reason.
+/// "impresso", "retido", "cancelado" or "falhou", with the spooler's reason.
 std::string JobEndText(const spooler::TJobEnd& end);
 
-// Whether a device name could only mean a spooler printer: not a path (no
-// "/"), not an existing file, not a serial port name ("COM1"), not the
-// demonstration's print-to-file entry in angle brackets ("<Arquivo>").
+/// Whether a device name could only mean a spooler printer: not a path (no
+/// "/"), not an existing file, not a serial port name ("COM1"), not the
+/// demonstration's print-to-file entry in angle brackets ("<Arquivo>").
 bool CouldOnlyBeAPrinter(const std::string& name);
 
+/// The facade's translatable messages (see TResourceString).
 namespace tillvoxstr {
-extern TResourceString SSpoolerDown;
-extern TResourceString SGenericXColumns;
-extern TResourceString SDefaultTitle;
-extern TResourceString SPrinterNotReg;
-extern TResourceString SInvalidBarcode;
-extern TResourceString SPrinterNotOpen;
-extern TResourceString SShortWrite;
-extern TResourceString SNoStatusDevice;
-extern TResourceString SNoStatusModel;
-extern TResourceString SInvalidStatus;
-extern TResourceString SShortWriteWhy;
+extern TResourceString SSpoolerDown;      ///< The spooler cannot be reached.
+extern TResourceString SGenericXColumns;  ///< "Genérica %d colunas": the generic models' names.
+extern TResourceString SDefaultTitle;     ///< The spooler job's title when Title is empty.
+extern TResourceString SPrinterNotReg;    ///< An unknown model name.
+extern TResourceString SInvalidBarcode;   ///< Data a barcode cannot hold.
+extern TResourceString SPrinterNotOpen;   ///< An operation on a closed printer.
+extern TResourceString SShortWrite;       ///< A device that took fewer bytes than sent.
+extern TResourceString SNoStatusDevice;   ///< A device that cannot tell a status.
+extern TResourceString SNoStatusModel;    ///< A model with no status request.
+extern TResourceString SInvalidStatus;    ///< An answer that is not a status.
+extern TResourceString SShortWriteWhy;    ///< A short write with its cause.
 }  // namespace tillvoxstr
 
-// Base of every printer model: a plain-text printer that understands nothing
-// but text and line ends. Models override only what their printer does
-// differently.
+/// Base of every printer model: a plain-text printer that understands nothing
+/// but text and line ends. Models override only what their printer does
+/// differently.
 class TTillvoxGeneric {
  public:
+  /// A driver for the facade that owns it.
   explicit TTillvoxGeneric(TTillvox& owner);
+  /// Closes the output, if open, without raising.
   virtual ~TTillvoxGeneric();
   TTillvoxGeneric(const TTillvoxGeneric&) = delete;
   TTillvoxGeneric& operator=(const TTillvoxGeneric&) = delete;
 
   // The virtual operations, in slot order (the display name, GetName, is a
   // static function of every registrable class).
+
+  /// The bytes Initialize sends; none for a plain-text printer.
   virtual std::string GetInitCommand() const;
+  /// The bytes that select the Windows-1252 code page; none by default.
   virtual std::string GetCodePageCommand() const;
+  /// The bytes that end a line: CR LF by default.
   virtual std::string GetLineBreak() const;
+  /// Opens the owner's DeviceName: an installed spooler printer, else a
+  /// serial port or file. Raises when it cannot be opened.
   virtual void Open();
+  /// Completes and releases the output (a spooler job is handed over here);
+  /// raises when the job did not reach the printer.
   virtual void Close();
+  /// Resets the printer: sends GetInitCommand and GetCodePageCommand.
   virtual void Initialize();
+  /// Ends the line.
   virtual void NewLine();
+  /// Characters that fit on a line at a width.
   virtual uint8_t GetCharsPerLine(TTillvoxFontWidth width) const = 0;
+  /// Longest Code 128 data the model prints in a subset; 0 when it has none.
   virtual uint8_t GetCode128MaxLength(TCode128Subset subset) const;
+  /// Sets the styles of the text that follows (those the model has).
   virtual void SetFontStyles(TFontStyles styles);
+  /// Sets the width of the text that follows.
   virtual void SetFontWidth(TTillvoxFontWidth width);
+  /// Sets the alignment of the lines that follow.
   virtual void SetAlignment(TAlignment alignment);
+  /// Writes bytes as they are; WriteBytes by default.
   virtual void WriteRaw(const std::string& text);
+  /// Prints Windows-1252 text, then lineBreaks line ends.
   virtual void PrintText(const std::string& text, uint8_t lineBreaks);
+  /// Prints a Code 128 barcode; humanReadable adds its text. Raises on data
+  /// the subset or the model cannot hold.
   virtual void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable);
+  /// Prints a QR code of the data; nothing on models without QR codes.
   virtual void PrintQRCode(const std::string& data);
+  /// Feeds count lines.
   virtual void LineFeed(uint8_t count);
+  /// Cuts the paper (feeding first where the model needs it).
   virtual void CutPaper();
+  /// Pulses the cash drawer.
   virtual void OpenDrawer();
-  // Asks the printer for its status. The base model has no way to ask and
-  // raises, as does a device that cannot answer (a file, a spooler queue).
+  /// Asks the printer for its status. The base model has no way to ask and
+  /// raises, as does a device that cannot answer (a file, a spooler queue).
   virtual TPrinterStatus ReadStatus();
 
-  // Opens the driver on a stream the caller supplies (tests, benchmarks, or
-  // an application with an output of its own). An open output is closed
-  // first.
+  /// Opens the driver on a stream the caller supplies (tests, benchmarks, or
+  /// an application with an output of its own). An open output is closed
+  /// first.
   void OpenStream(std::unique_ptr<TStream> stream);
+  /// Whether an output is open.
   bool IsOpen() const { return Stream != nullptr; }
 
-  // Writes the bytes to the output in one write of exactly their length.
-  // Raises when the output is closed or takes fewer bytes than given.
+  /// Writes the bytes to the output in one write of exactly their length.
+  /// Raises when the output is closed or takes fewer bytes than given.
   void WriteBytes(const std::string& bytes);
-  // The width commands of the SI/DC2 family.
+  /// The width commands of the SI/DC2 family.
   static std::string GetFontWidthCommand(TTillvoxFontWidth width);
-  // The data part of a Code 128 command whose code set is announced inside
-  // the data: prefix, then A/B and the data, or C and one byte per digit pair.
+  /// The data part of a Code 128 command whose code set is announced inside
+  /// the data: prefix, then A/B and the data, or C and one byte per digit pair.
   static std::string PrepareCode128(const std::string& data, TCode128Subset subset, char prefix);
-  // A 16-bit value as two bytes, low byte first.
+  /// A 16-bit value as two bytes, low byte first.
   static std::string Word16LE(uint16_t value);
 
  protected:
-  // Raises unless the output is open on a device that answers.
+  /// Raises unless the output is open on a device that answers.
   void CheckCanAnswer() const;
-  // Sends a real-time request (not part of the receipt, so not reported to
-  // OnWrite) after discarding stale input, and returns the answer of
-  // exactly length bytes; empty when it did not come within the owner's
-  // StatusTimeoutMs.
+  /// Sends a real-time request (not part of the receipt, so not reported to
+  /// OnWrite) after discarding stale input, and returns the answer of
+  /// exactly length bytes; empty when it did not come within the owner's
+  /// StatusTimeoutMs.
   std::string Ask(const std::string& request, size_t length);
 
-  TTillvox& Owner;
-  int32_t SavedPrinterIndex = 0;
-  std::unique_ptr<TStream> Stream;
+  TTillvox& Owner;                  ///< The facade the driver prints for.
+  int32_t SavedPrinterIndex = 0;    ///< The spooler's selection before Open, put back by Close.
+  std::unique_ptr<TStream> Stream;  ///< The open output; null when closed.
 
  private:
   bool opened_on_device_ = false;
 };
 
+/// A plain-text printer of 40 columns at every width.
 class TTillvoxGeneric40 : public TTillvoxGeneric {
  public:
   using TTillvoxGeneric::TTillvoxGeneric;
-  static std::string GetName();
+  static std::string GetName();  ///< "Genérica 40 colunas".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
 };
 
+/// A plain-text printer of 48 columns at every width.
 class TTillvoxGeneric48 : public TTillvoxGeneric {
  public:
   using TTillvoxGeneric::TTillvoxGeneric;
-  static std::string GetName();
+  static std::string GetName();  ///< "Genérica 48 colunas".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
 };
 
-// The one object through which an application prints a receipt.
+/// The one object through which an application prints a receipt.
 class TTillvox {
  public:
+  /// A printer on the default model, not open.
   TTillvox();
+  /// Closes the output, if open, without raising.
   ~TTillvox();
   TTillvox(const TTillvox&) = delete;
   TTillvox& operator=(const TTillvox&) = delete;
 
+  /// The current model's display name.
   std::string GetDriverName() const;
-  // Replaces the driver by a new one of the named model; on an unknown name
-  // raises and keeps the current driver.
+  /// Replaces the driver by a new one of the named model; on an unknown name
+  /// raises and keeps the current driver.
   void SetDriverName(const std::string& name);
+  /// The current driver; valid until the model changes.
   TTillvoxGeneric& Driver() const { return *driver_; }
+  /// The current model's registered class.
   const TTillvoxPrinterClass& DriverClass() const { return *driver_class_; }
 
+  /// Opens DeviceName (see TTillvoxGeneric::Open).
   void Open();
-  // Opens the driver on a stream of the caller's (see TTillvoxGeneric).
+  /// Opens the driver on a stream of the caller's (see TTillvoxGeneric).
   void OpenStream(std::unique_ptr<TStream> stream);
+  /// Completes the job and releases the output; raises when it failed.
   void Close();
+  /// Resets the printer and selects its code page.
   void Initialize();
+  /// Ends the line.
   void NewLine();
+  /// Characters that fit on a line at a width, on the current model.
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const;
+  /// Longest Code 128 data in a subset on the current model (0: none).
   uint8_t GetCode128MaxLength(TCode128Subset subset) const;
+  /// Sets the styles of the text that follows.
   void SetFontStyles(TFontStyles styles);
+  /// Sets the width of the text that follows.
   void SetFontWidth(TTillvoxFontWidth width);
+  /// Sets the alignment of the lines that follow.
   void SetAlignment(TAlignment alignment);
-  // Converts the text to Windows-1252 (UTF-8 expected; anything else is taken
-  // as Windows-1252 already) and prints it followed by lineBreaks line ends.
+  /// Converts the text to Windows-1252 (UTF-8 expected; anything else is taken
+  /// as Windows-1252 already) and prints it followed by lineBreaks line ends.
   void Print(const std::string& text, uint8_t lineBreaks);
+  /// Prints a Code 128 barcode; humanReadable adds its text.
   void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable);
+  /// Prints a QR code of the data.
   void PrintQRCode(const std::string& data);
+  /// Feeds count lines.
   void LineFeed(uint8_t count);
+  /// Cuts the paper.
   void CutPaper();
+  /// Pulses the cash drawer.
   void OpenDrawer();
-  // Writes the bytes exactly as given, bypassing every driver.
+  /// Writes the bytes exactly as given, bypassing every driver.
   void SendText(const std::string& text);
-  // Parses comma-separated byte codes and sends them in one write; false when
-  // there was nothing to send.
+  /// Parses comma-separated byte codes and sends them in one write; false when
+  /// there was nothing to send.
   bool SendBytes(const std::string& codes);
-  // After Close: follows the spooler job of the last Open until it is
-  // printed, canceled or failed, or the time-out passes (spooler::
-  // WaitForJob). Bytes to a port, a file or a network printer have arrived
-  // once Close returned: Printed.
+  /// After Close: follows the spooler job of the last Open until it is
+  /// printed, canceled or failed, or the time-out passes (spooler::
+  /// WaitForJob). Bytes to a port, a file or a network printer have arrived
+  /// once Close returned: Printed.
   spooler::TJobEnd WaitForJob(std::chrono::milliseconds timeout) const;
-  // The printer's status, read from the open device (a serial port or a
-  // network printer). A printer that does not answer gives a record with
-  // Answered false; a garbled answer raises "resposta inválida".
+  /// The printer's status, read from the open device (a serial port or a
+  /// network printer). A printer that does not answer gives a record with
+  /// Answered false; a garbled answer raises "resposta inválida".
   TPrinterStatus ReadStatus();
 
  private:
   friend class TTillvoxGeneric;
-  int32_t spooler_job_ = 0;  // the spooler's number of the last Open's job
+  int32_t spooler_job_ = 0;  ///< the spooler's number of the last Open's job
   std::unique_ptr<TTillvoxGeneric> driver_;
   const TTillvoxPrinterClass* driver_class_ = nullptr;
 
  public:
+  /// Where Open sends the bytes: an installed printer, a port (COM1) or a file.
   std::string DeviceName;
+  /// Serial settings for a port; 0 in a field keeps the port's own.
   TVkSerialCommParams SerialParams;
+  /// The spooler job's title.
   std::string Title;
-  // How long ReadStatus waits for each answer, in milliseconds.
+  /// How long ReadStatus waits for each answer, in milliseconds.
   uint32_t StatusTimeoutMs = 1000;
-  // Called with the bytes of every write that reached the output, in order:
-  // a copy of the job for whoever needs one (the receipt preview).
+  /// Called with the bytes of every write that reached the output, in order:
+  /// a copy of the job for whoever needs one (the receipt preview).
   std::function<void(const std::string& bytes)> OnWrite;
 };
 

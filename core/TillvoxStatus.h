@@ -1,34 +1,36 @@
-// What a printer says of itself when asked: the status record that
-// ReadStatus returns.
+/// \file
+/// What a printer says of itself when asked: the status record that
+/// ReadStatus returns.
 #pragma once
 
 namespace tillvox {
 
+/// A printer's status: what ReadStatus got back.
 struct TPrinterStatus {
-  // False when the printer did not answer within the time ("sem resposta");
-  // every other field is then false.
+  /// False when the printer did not answer within the time ("sem resposta");
+  /// every other field is then false.
   bool Answered = false;
-  bool Online = false;
-  bool CoverOpen = false;
-  bool PaperNearEnd = false;
-  bool PaperOut = false;
-  // The drawer's switch as the kick-out connector reports it (pin 3 low:
-  // open, as the common drawers are wired).
+  bool Online = false;        ///< Online (not paused, not feeding).
+  bool CoverOpen = false;     ///< The cover is open.
+  bool PaperNearEnd = false;  ///< The roll is near its end.
+  bool PaperOut = false;      ///< No paper.
+  /// The drawer's switch as the kick-out connector reports it (pin 3 low:
+  /// open, as the common drawers are wired).
   bool DrawerOpen = false;
-  // An error the printer recovers from once its cause is removed (a jam) or
-  // by itself (an overheated head).
+  /// An error the printer recovers from once its cause is removed (a jam) or
+  /// by itself (an overheated head).
   bool RecoverableError = false;
-  bool UnrecoverableError = false;
-  bool CutterError = false;
+  bool UnrecoverableError = false;  ///< An error that needs the printer reset or repaired.
+  bool CutterError = false;         ///< The cutter is jammed.
 
-  // Whether a receipt can be printed now: the printer answered, is online,
-  // has paper and a closed cover, and reports no error. Paper near its end
-  // and an open drawer do not stop printing.
+  /// Whether a receipt can be printed now: the printer answered, is online,
+  /// has paper and a closed cover, and reports no error. Paper near its end
+  /// and an open drawer do not stop printing.
   bool Ready() const {
     return Answered && Online && !CoverOpen && !PaperOut && !RecoverableError &&
            !UnrecoverableError && !CutterError;
   }
-  bool operator==(const TPrinterStatus&) const = default;
+  bool operator==(const TPrinterStatus&) const = default;  ///< Same fields.
 };
 
 }  // namespace tillvox

@@ -1,5 +1,6 @@
-// Serial-port parameters, their Portuguese labels, and the serial stream that
-// also writes plain files.
+/// \file
+/// Serial-port parameters, their Portuguese labels, and the serial stream that
+/// also writes plain files.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,17 @@
 
 namespace tillvox {
 
+/// Parity of a serial port; pbDefault keeps the port's own.
 enum TVkSerialCommParity : uint8_t { pbDefault, pbNone, pbEven, pbOdd, pbMark, pbSpace };
+/// Data bits of a serial port (dbFour to dbEight).
 enum TVkSerialCommDataBits : uint8_t { dbDefault, dbFour, dbFive, dbSix, dbSeven, dbEight };
+/// Stop bits of a serial port (one, one and a half, two).
 enum TVkSerialCommStopBits : uint8_t { sbDefault, sbOne, sbOnePtFive, sbTwo };
+/// A flow-control setting that is off or on.
 enum TVkSerialCommFlagState : uint8_t { fsDefault, fsDisable, fsEnable };
+/// How the DTR line is driven.
 enum TVkSerialCommDTRControl : uint8_t { dtrDefault, dtrDisable, dtrEnable, dtrHandshake };
+/// How the RTS line is driven.
 enum TVkSerialCommRTSControl : uint8_t {
   rtsDefault,
   rtsDisable,
@@ -24,55 +31,57 @@ enum TVkSerialCommRTSControl : uint8_t {
   rtsToggle
 };
 
-// Number of values of each enumeration (and of the speed table).
+/// Number of values of each enumeration (and of the speed table).
 inline constexpr uint8_t kSpeedCount = 15;
-inline constexpr uint8_t kParityCount = 6;
-inline constexpr uint8_t kDataBitsCount = 6;
-inline constexpr uint8_t kStopBitsCount = 4;
-inline constexpr uint8_t kFlagStateCount = 3;
-inline constexpr uint8_t kDTRControlCount = 4;
-inline constexpr uint8_t kRTSControlCount = 5;
+inline constexpr uint8_t kParityCount = 6;      ///< Values of TVkSerialCommParity.
+inline constexpr uint8_t kDataBitsCount = 6;    ///< Values of TVkSerialCommDataBits.
+inline constexpr uint8_t kStopBitsCount = 4;    ///< Values of TVkSerialCommStopBits.
+inline constexpr uint8_t kFlagStateCount = 3;   ///< Values of TVkSerialCommFlagState.
+inline constexpr uint8_t kDTRControlCount = 4;  ///< Values of TVkSerialCommDTRControl.
+inline constexpr uint8_t kRTSControlCount = 5;  ///< Values of TVkSerialCommRTSControl.
 
-// Twelve one-byte fields; 0 everywhere means "keep the port's own setting".
+/// Twelve one-byte fields; 0 everywhere means "keep the port's own setting".
 class TVkSerialCommParams {
  public:
-  uint8_t Speed = 0;  // index into the baud-rate table
-  uint8_t Parity = 0;
-  uint8_t DataBits = 0;
-  uint8_t StopBits = 0;
-  uint8_t TxContinueOnXOff = 0;
-  uint8_t OutXOnXOff = 0;
-  uint8_t InXOnXOff = 0;
-  uint8_t CTSHandshaking = 0;
-  uint8_t DSRHandshaking = 0;
-  uint8_t DSRSensitivity = 0;
-  uint8_t DTRControl = 0;
-  uint8_t RTSControl = 0;
+  uint8_t Speed = 0;             ///< index into the baud-rate table
+  uint8_t Parity = 0;            ///< A TVkSerialCommParity.
+  uint8_t DataBits = 0;          ///< A TVkSerialCommDataBits.
+  uint8_t StopBits = 0;          ///< A TVkSerialCommStopBits.
+  uint8_t TxContinueOnXOff = 0;  ///< Keep sending after XOFF (TVkSerialCommFlagState).
+  uint8_t OutXOnXOff = 0;        ///< XON/XOFF flow control of output.
+  uint8_t InXOnXOff = 0;         ///< XON/XOFF flow control of input.
+  uint8_t CTSHandshaking = 0;    ///< Output waits for CTS.
+  uint8_t DSRHandshaking = 0;    ///< Output waits for DSR.
+  uint8_t DSRSensitivity = 0;    ///< Input needs DSR.
+  uint8_t DTRControl = 0;        ///< A TVkSerialCommDTRControl.
+  uint8_t RTSControl = 0;        ///< A TVkSerialCommRTSControl.
 };
 
-// Baud rate of a speed index; 0 for index 0 (default) and out-of-range values.
+/// Baud rate of a speed index; 0 for index 0 (default) and out-of-range values.
 uint32_t SpeedToBaudRate(uint8_t speed);
+/// The label of each value, in the current language ("9600", "Padrão", "Ímpar").
 std::string SpeedToStr(uint8_t speed);
-std::string ParityToStr(uint8_t value);
-std::string DataBitsToStr(uint8_t value);
-std::string StopBitsToStr(uint8_t value);
-std::string FlagStateToStr(uint8_t value);
-std::string DTRControlToStr(uint8_t value);
-std::string RTSControlToStr(uint8_t value);
+std::string ParityToStr(uint8_t value);      ///< See SpeedToStr.
+std::string DataBitsToStr(uint8_t value);    ///< See SpeedToStr.
+std::string StopBitsToStr(uint8_t value);    ///< See SpeedToStr.
+std::string FlagStateToStr(uint8_t value);   ///< See SpeedToStr.
+std::string DTRControlToStr(uint8_t value);  ///< See SpeedToStr.
+std::string RTSControlToStr(uint8_t value);  ///< See SpeedToStr.
 
+/// The labels of the serial settings (translatable).
 namespace vkserialcomm {
-extern TResourceString SDefault;
-extern TResourceString SParityNone;
-extern TResourceString SParityEven;
-extern TResourceString SParityOdd;
-extern TResourceString SParityMark;
-extern TResourceString SParitySpace;
-extern TResourceString SDisable;
-extern TResourceString SEnable;
-extern TResourceString SHandshake;
-extern TResourceString SToggle;
-extern TResourceString SNoProgress;  // why a write gave up on its time-out
-extern TResourceString SNotSent;     // bytes still queued when the job ended
+extern TResourceString SDefault;      ///< "Padrão": keep the port's own setting.
+extern TResourceString SParityNone;   ///< No parity.
+extern TResourceString SParityEven;   ///< Even parity.
+extern TResourceString SParityOdd;    ///< Odd parity.
+extern TResourceString SParityMark;   ///< Mark parity.
+extern TResourceString SParitySpace;  ///< Space parity.
+extern TResourceString SDisable;      ///< Off.
+extern TResourceString SEnable;       ///< On.
+extern TResourceString SHandshake;    ///< Driven by handshaking.
+extern TResourceString SToggle;       ///< Raised while sending.
+extern TResourceString SNoProgress;   ///< why a write gave up on its time-out
+extern TResourceString SNotSent;      ///< bytes still queued when the job ended
 }  // namespace vkserialcomm
 
 namespace serialport {
@@ -80,38 +89,39 @@ class TSerialPort;
 struct TPortState;
 }  // namespace serialport
 
-// Per-byte part of the write time-out for a baud rate: twice the time of an
-// 11-bit character, rounded up to whole milliseconds (ceil(22000 / baud)).
+/// Per-byte part of the write time-out for a baud rate: twice the time of an
+/// 11-bit character, rounded up to whole milliseconds (ceil(22000 / baud)).
 uint32_t WriteTimeoutPerByte(uint32_t baud);
-// The fixed part of the write time-out, and the speed assumed for a port
-// that reports none.
+/// The fixed part of the write time-out, and the speed assumed for a port
+/// that reports none.
 inline constexpr uint32_t kWriteTimeoutConstant = 500;
-inline constexpr uint32_t kFallbackBaudRate = 9600;
-// Changes the port-state record field by field, skipping every parameter
-// that is 0. A value outside its enumeration raises the operating-system
-// error for an invalid argument, as a port refuses it.
+inline constexpr uint32_t kFallbackBaudRate = 9600;  ///< See kWriteTimeoutConstant.
+/// Changes the port-state record field by field, skipping every parameter
+/// that is 0. A value outside its enumeration raises the operating-system
+/// error for an invalid argument, as a port refuses it.
 void ApplySerialParams(const TVkSerialCommParams& params, serialport::TPortState& state);
 
-// Output stream on a serial port or a file path. Opens the device without
-// sharing (a name under /dev/ is never created; on Linux COMn is
-// /dev/ttyS(n-1); any other path is created or emptied), sets the write
-// time-outs when Speed is not 0, then changes the port-state record field
-// by field, skipping every parameter that is 0; a device that is not a port
-// (a plain file) gets no settings. Raises the file-open error when the device
-// cannot be opened and the operating-system error when it refuses a setting.
-// Write returns how many bytes the device took before its write time-out
-// (500 ms + n x ceil(22000 / baud) ms for n bytes, n counting the bytes still
-// queued; the port's current speed when Speed is 0) or a failure.
-// Finish waits, by the same rule, until the queue has left, and raises
-// naming the bytes that did not (they are discarded, so closing never
-// waits).
+/// Output stream on a serial port or a file path. Opens the device without
+/// sharing (a name under /dev/ is never created; on Linux COMn is
+/// /dev/ttyS(n-1); any other path is created or emptied), sets the write
+/// time-outs when Speed is not 0, then changes the port-state record field
+/// by field, skipping every parameter that is 0; a device that is not a port
+/// (a plain file) gets no settings. Raises the file-open error when the device
+/// cannot be opened and the operating-system error when it refuses a setting.
+/// Write returns how many bytes the device took before its write time-out
+/// (500 ms + n x ceil(22000 / baud) ms for n bytes, n counting the bytes still
+/// queued; the port's current speed when Speed is 0) or a failure.
+/// Finish waits, by the same rule, until the queue has left, and raises
+/// naming the bytes that did not (they are discarded, so closing never
+/// waits).
 class TVkSerialCommStream : public TStream {
  public:
+  /// Opens the device with the settings (see the class).
   TVkSerialCommStream(const std::string& deviceName, const TVkSerialCommParams& params);
   ~TVkSerialCommStream() override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Read(void* buffer, int64_t count) override;
-  // A port answers; a plain file does not.
+  /// A port answers; a plain file does not.
   bool CanAnswer() const override;
   int64_t ReadWithin(void* buffer, int64_t count, uint32_t timeoutMs) override;
   void Finish() override;

@@ -1,5 +1,6 @@
-// Bematech models: ESC/POS 48 with Bematech's own styles, widths, QR code,
-// cut and drawer commands.
+/// \file
+/// Bematech models: ESC/POS 48 with Bematech's own styles, widths, QR code,
+/// cut and drawer commands.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace tillvox {
 
+/// Bematech's ESC/POS variant, parent of the Bematech models.
 class TTillvoxBematech : public TTillvoxESCPOS48 {
  public:
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
@@ -20,16 +22,18 @@ class TTillvoxBematech : public TTillvoxESCPOS48 {
   void OpenDrawer() override;
 };
 
+/// Bematech MP-2500 TH: 48 columns.
 class TTillvoxBematech_MP2500TH : public TTillvoxBematech {
  public:
   using TTillvoxBematech::TTillvoxBematech;
-  static std::string GetName();
+  static std::string GetName();  ///< "Bematech MP-2500 TH".
 };
 
+/// Bematech MP-4200 TH: 50 columns.
 class TTillvoxBematech_MP4200TH : public TTillvoxBematech {
  public:
   using TTillvoxBematech::TTillvoxBematech;
-  static std::string GetName();
+  static std::string GetName();  ///< "Bematech MP-4200 TH".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
 };
 

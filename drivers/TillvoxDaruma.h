@@ -1,5 +1,6 @@
-// Daruma models: ESC/POS 48 initialization with Daruma's own styles, widths,
-// alignment, Code 128, QR code, cut and drawer commands.
+/// \file
+/// Daruma models: ESC/POS 48 initialization with Daruma's own styles, widths,
+/// alignment, Code 128, QR code, cut and drawer commands.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace tillvox {
 
+/// Daruma's ESC/POS variant, parent of the Daruma models.
 class TTillvoxDaruma : public TTillvoxESCPOS48 {
  public:
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
@@ -20,18 +22,20 @@ class TTillvoxDaruma : public TTillvoxESCPOS48 {
   void OpenDrawer() override;
 };
 
+/// Daruma DR700, whose cut feeds first.
 class TTillvoxDaruma_DR700 : public TTillvoxDaruma {
  public:
   using TTillvoxDaruma::TTillvoxDaruma;
-  static std::string GetName();
+  static std::string GetName();  ///< "Daruma DR700".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   void CutPaper() override;
 };
 
+/// Daruma DR800: the DR700's commands.
 class TTillvoxDaruma_DR800 : public TTillvoxDaruma_DR700 {
  public:
   using TTillvoxDaruma_DR700::TTillvoxDaruma_DR700;
-  static std::string GetName();
+  static std::string GetName();  ///< "Daruma DR800".
 };
 
 }  // namespace tillvox

@@ -1,5 +1,6 @@
-// Datecs models: the Epson commands with LF line ends, Datecs's code page,
-// line spacing and QR code.
+/// \file
+/// Datecs models: the Epson commands with LF line ends, Datecs's code page,
+/// line spacing and QR code.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace tillvox {
 
+/// Datecs's variant of the Epson commands, parent of the Datecs models.
 class TTillvoxDatecs : public TTillvoxEpson {
  public:
   using TTillvoxEpson::TTillvoxEpson;
@@ -17,19 +19,20 @@ class TTillvoxDatecs : public TTillvoxEpson {
   void PrintQRCode(const std::string& data) override;
 };
 
+/// Datecs DPP-250: a 58 mm printer of 32 columns.
 class TTillvoxDatecs_DPP250 : public TTillvoxDatecs {
  public:
   using TTillvoxDatecs::TTillvoxDatecs;
-  static std::string GetName();
+  static std::string GetName();  ///< "Datecs DPP-250".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
 };
 
-// Same columns and Code 128 limits as ESC/POS 48, which it inherits.
+/// Same columns and Code 128 limits as ESC/POS 48, which it inherits.
 class TTillvoxDatecs_DPP350 : public TTillvoxDatecs {
  public:
   using TTillvoxDatecs::TTillvoxDatecs;
-  static std::string GetName();
+  static std::string GetName();  ///< "Datecs DPP-350".
 };
 
 }  // namespace tillvox

@@ -1,4 +1,5 @@
-// Diebold Procomp models: ESC/POS 48 with their own cut and drawer commands.
+/// \file
+/// Diebold Procomp models: ESC/POS 48 with their own cut and drawer commands.
 #pragma once
 
 #include <string>
@@ -7,10 +8,11 @@
 
 namespace tillvox {
 
+/// Diebold Procomp IM4X3T_A.
 class TTillvoxDieboldProcompIM4X3T_A : public TTillvoxESCPOS48 {
  public:
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
-  static std::string GetName();
+  static std::string GetName();  ///< "Diebold Procomp IM4X3T_A".
   void CutPaper() override;
   void OpenDrawer() override;
 };

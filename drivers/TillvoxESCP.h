@@ -1,5 +1,6 @@
-// The ESC/P command set of dot-matrix printers. Alignment is done in software:
-// WriteRaw cuts text at the column count and pads each piece with spaces.
+/// \file
+/// The ESC/P command set of dot-matrix printers. Alignment is done in software:
+/// WriteRaw cuts text at the column count and pads each piece with spaces.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace tillvox {
 
+/// The ESC/P command set, parent of the ESC/P models.
 class TTillvoxESCP : public TTillvoxGeneric {
  public:
   using TTillvoxGeneric::TTillvoxGeneric;
@@ -18,21 +20,23 @@ class TTillvoxESCP : public TTillvoxGeneric {
   void WriteRaw(const std::string& text) override;
 
  protected:
-  TTillvoxFontWidth FontWidth = fwNormal;
-  TAlignment Alignment = taLeftJustify;
+  TTillvoxFontWidth FontWidth = fwNormal;  ///< The current width, for the software alignment.
+  TAlignment Alignment = taLeftJustify;    ///< The current alignment, done in software.
 };
 
+/// ESC/P printer of 40 columns.
 class TTillvoxESCP40 : public TTillvoxESCP {
  public:
   using TTillvoxESCP::TTillvoxESCP;
-  static std::string GetName();
+  static std::string GetName();  ///< "ESC/P 40 colunas".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
 };
 
+/// ESC/P printer of 48 columns.
 class TTillvoxESCP48 : public TTillvoxESCP {
  public:
   using TTillvoxESCP::TTillvoxESCP;
-  static std::string GetName();
+  static std::string GetName();  ///< "ESC/P 48 colunas".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
 };
 

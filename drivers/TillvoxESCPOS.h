@@ -1,5 +1,6 @@
-// The ESC/POS command set and the plain ESC/POS model of 48 columns, parent of
-// every maker's ESC/POS-derived model.
+/// \file
+/// The ESC/POS command set and the plain ESC/POS model of 48 columns, parent of
+/// every maker's ESC/POS-derived model.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +12,14 @@
 
 namespace tillvox {
 
+/// The ESC/POS drivers' translatable messages.
 namespace tillvoxescposstr {
-extern TResourceString SEscPos48Columns;
-extern TResourceString SCode128TooLong;
-extern TResourceString SQRCodeTooLong;
+extern TResourceString SEscPos48Columns;  ///< "ESC/POS 48 colunas".
+extern TResourceString SCode128TooLong;   ///< Code 128 data longer than the model prints.
+extern TResourceString SQRCodeTooLong;    ///< QR data longer than the model's command holds.
 }  // namespace tillvoxescposstr
 
+/// The ESC/POS command set, parent of every ESC/POS model.
 class TTillvoxESCPOS : public TTillvoxGeneric {
  public:
   using TTillvoxGeneric::TTillvoxGeneric;
@@ -31,35 +34,36 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   void PrintQRCode(const std::string& data) override;
   void CutPaper() override;
   void OpenDrawer() override;
-  // DLE EOT 1 to 4: printer, offline-cause, error-cause and paper-sensor
-  // status, one byte each.
+  /// DLE EOT 1 to 4: printer, offline-cause, error-cause and paper-sensor
+  /// status, one byte each.
   TPrinterStatus ReadStatus() override;
-  // The record of the four answers; nullopt when one lacks the bits every
-  // answer has fixed (0xx1xx10), which is not an answer but noise.
+  /// The record of the four answers; nullopt when one lacks the bits every
+  /// answer has fixed (0xx1xx10), which is not an answer but noise.
   static std::optional<TPrinterStatus> DecodeRealTimeStatus(const std::string& answers);
 
  protected:
-  // Writes ESC ! with the bits of the current width and styles.
+  /// Writes ESC ! with the bits of the current width and styles.
   void SendPrintMode();
-  // Writes ESC command n, n being the justification; nothing for an unknown
-  // alignment.
+  /// Writes ESC command n, n being the justification; nothing for an unknown
+  /// alignment.
   void SendJustification(char command, TAlignment alignment);
-  // Code 128 whose code set ({A, {B or {C) is announced inside the data, for
-  // printers that do not pick one themselves.
+  /// Code 128 whose code set ({A, {B or {C) is announced inside the data, for
+  /// printers that do not pick one themselves.
   void PrintCode128WithCodeSet(const std::string& data, TCode128Subset subset, bool humanReadable);
-  // Raises before anything is written when the QR data does not fit the
-  // length field of the model's command.
+  /// Raises before anything is written when the QR data does not fit the
+  /// length field of the model's command.
   static void CheckQRCodeLength(const std::string& data, size_t maxLength);
 
-  bool SmallFont = false;
-  TFontStyles Styles;
-  bool DoubleWidth = false;
+  bool SmallFont = false;    ///< Condensed width selected.
+  TFontStyles Styles;        ///< The styles selected.
+  bool DoubleWidth = false;  ///< Expanded width selected.
 };
 
+/// The plain ESC/POS model of 48 columns.
 class TTillvoxESCPOS48 : public TTillvoxESCPOS {
  public:
   using TTillvoxESCPOS::TTillvoxESCPOS;
-  static std::string GetName();
+  static std::string GetName();  ///< "ESC/POS 48 colunas".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
 };

@@ -1,4 +1,5 @@
-// Elgin models: the Epson commands unchanged.
+/// \file
+/// Elgin models: the Epson commands unchanged.
 #pragma once
 
 #include <string>
@@ -7,15 +8,17 @@
 
 namespace tillvox {
 
+/// Elgin's models: the Epson commands.
 class TTillvoxElgin : public TTillvoxEpson {
  public:
   using TTillvoxEpson::TTillvoxEpson;
 };
 
+/// Elgin i9.
 class TTillvoxElgin_i9 : public TTillvoxElgin {
  public:
   using TTillvoxElgin::TTillvoxElgin;
-  static std::string GetName();
+  static std::string GetName();  ///< "Elgin i9".
 };
 
 }  // namespace tillvox

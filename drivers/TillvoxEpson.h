@@ -1,5 +1,6 @@
-// Epson models: ESC/POS 48 whose Code 128 announces its code set in the data
-// and whose cut feeds three lines first.
+/// \file
+/// Epson models: ESC/POS 48 whose Code 128 announces its code set in the data
+/// and whose cut feeds three lines first.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace tillvox {
 
+/// Epson's variant of ESC/POS, parent of the Epson models.
 class TTillvoxEpson : public TTillvoxESCPOS48 {
  public:
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
@@ -15,16 +17,18 @@ class TTillvoxEpson : public TTillvoxESCPOS48 {
   void CutPaper() override;
 };
 
+/// Epson TM-T20.
 class TTillvoxEpson_TMT20 : public TTillvoxEpson {
  public:
   using TTillvoxEpson::TTillvoxEpson;
-  static std::string GetName();
+  static std::string GetName();  ///< "Epson TM-T20".
 };
 
+/// Epson TM-T81: 42 columns.
 class TTillvoxEpson_TMT81 : public TTillvoxEpson {
  public:
   using TTillvoxEpson::TTillvoxEpson;
-  static std::string GetName();
+  static std::string GetName();  ///< "Epson TM-T81".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
 };
