@@ -14,6 +14,7 @@
 #include "devices/VkSerialComm.h"
 #include "platform/FileVersion.h"
 #include "platform/Messages.h"
+#include "platform/ResourceString.h"
 
 namespace tillvox::demo {
 
@@ -221,7 +222,18 @@ void TForm1::RestoreSelections() {
         iniFile_ ? Q(iniFile_->ReadString(kSection, S(box->objectName()), "")) : QString();
     // The first item with exactly that text; a value that names none falls
     // back to the first item.
-    const int found = box->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int found = box->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found < 0 && !value.isEmpty()) {
+      // A file written before a label was translated names the item by the
+      // label's source wording ("Odd" for "Ímpar").
+      ForEachResourceString([&](const std::string& id, const std::string& source) {
+        if (found < 0 && Q(source) == value) {
+          found = box->findText(Q(FindResourceString(id)->Value()),
+                                Qt::MatchExactly | Qt::MatchCaseSensitive);
+        }
+        return std::string();
+      });
+    }
     box->setCurrentIndex(found >= 0 ? found : 0);
   }
 }

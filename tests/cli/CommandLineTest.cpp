@@ -86,6 +86,13 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
       {{"render", "--model", "Epson TM-T20", missing, "-o", png}, 2, "Não é possível abrir"},
       {{"render", "-m", "Elgin i9", "-m", "Epson TM-T20", bytes, "-o", png}, 2, "2 modelos, 1"},
       {{"help", "rum"}, 2, "\"rum\" não é aceito; quis dizer run?"},
+      {{"status", "--device", dev}, 2, "falta --model"},
+      {{"status", "--model", "Xprinter", "--device", dev}, 2, "Xprinter XP-58"},
+      {{"status", "--model", "Elgin i9", "--device", dev, "--timeout", "0"},
+       2,
+       "--timeout: \"0\" não é um número inteiro de 1 a 600000"},
+      {{"devices", "--server", "a/b"}, 2, "Servidor de impressão inválido: \"a/b\""},
+      {{"run", "--device", dev, "--server", "a/b", job}, 2, "Servidor de impressão inválido"},
   };
   const std::vector<std::string> before = Listing(dir.Path());
   for (const Case& c : cases) {

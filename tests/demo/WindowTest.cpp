@@ -184,8 +184,8 @@ TEST_F(WindowTest, RestoresByTextFallsBackAndKeepsTheRestOfTheFile) {
   {
     TForm1 form(QString::fromStdString(ini_));
     EXPECT_EQ(form.cbxSpeed->currentText(), "9600");
-    EXPECT_EQ(form.cbxParity->currentText(), "Odd");
-    EXPECT_EQ(form.cbxDataBits->currentText(), "Padrão");                 // names no item
+    EXPECT_EQ(form.cbxParity->currentText(), "Ímpar");     // the label's source wording
+    EXPECT_EQ(form.cbxDataBits->currentText(), "Padrão");  // names no item
     EXPECT_EQ(form.cbxDriverName->currentText(), "Bematech MP-2500 TH");  // model gone
     EXPECT_EQ(form.cbxDeviceName->currentText(), "COM3");
     EXPECT_EQ(form.cbxRTSControl->currentText(), "Alternar");
