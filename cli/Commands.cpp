@@ -15,6 +15,4 @@ std::string ForTerminal(const std::string& message) {
   return out;
 }
 
-}
-
 }  // namespace tillvox::cli

@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << '\n';
     return tillvox::cli::kExitFailed;
   }
-#include <string>
-#include <vector>
+  // UTF-8 arguments on every system (C:\Recibos\Ação.prn on Windows).
+  std::vector<std::string> args = tillvox::ProgramArguments(argc, argv);
+  std::vector<const char*> utf8argv;
+  for (const std::string& arg : args) utf8argv.push_back(arg.c_str());
+  return tillvox::cli::RunProgram(static_cast<int>(utf8argv.size()), utf8argv.data());
 }
