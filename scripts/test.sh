@@ -18,6 +18,9 @@ if [ -f build/screenshots/TillvoxDemo.png ]; then
   cp build/screenshots/TillvoxDemo.png docs/TillvoxDemo.png
 fi
 
+echo "== Release build of shared libraries, installed and packaged, consumers built against both"
+scripts/release-check.sh build-release
+
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DTILLVOX_WARNINGS_AS_ERRORS=ON -DTILLVOX_SANITIZE=ON -DTILLVOX_BUILD_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

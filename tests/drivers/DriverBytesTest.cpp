@@ -36,7 +36,10 @@ constexpr const char* kXP = "Xprinter XP-58";
 // n times the hex byte, space-separated, for padding and long pieces.
 std::string Times(int n, const char* hexByte) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::string(hexByte);
+  for (int i = 0; i < n; ++i) {
+    if (i) out += ' ';
+    out += hexByte;
+  }
   return out;
 }
 
