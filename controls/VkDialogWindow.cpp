@@ -64,6 +64,8 @@ void TVkDialogWindow::done(int r) {
   }
   if (!canClose) {
     setResult(0);
+    // A refused entry is the user's to correct, not a fault of the program:
+    // the plain error box, without the offer to end the program.
     if (!failure.isNull()) ShowErrorBox(this, failure);
     return;
   }
@@ -115,6 +117,29 @@ QPushButton* CreateKindButton(TVkDialogWindow* window, TBitBtnKind kind) {
   return button;
 }
 
+namespace {
+
+// Centres its window again whenever the window's frame is not the size it was
+// centred with: a window manager adds the title bar after the window is
+// shown. A move by the user leaves the frame's size alone.
+class FrameCentring : public QObject {
+ public:
+  explicit FrameCentring(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+  QSize centred;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->frameGeometry().size() != centred) CenterOnWorkArea(window);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void CenterOnWorkArea(QWidget* window) {
   QScreen* screen = nullptr;
   if (QWidget* active = QApplication::activeWindow(); active && active != window) {
@@ -125,12 +150,20 @@ void CenterOnWorkArea(QWidget* window) {
   if (!screen) screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
+  // Found by its C++ type: the class has no meta-object of its own.
+  FrameCentring* centring = nullptr;
+  for (QObject* child : window->children()) {
+    if ((centring = dynamic_cast<FrameCentring*>(child))) break;
+  }
+  if (!centring) centring = new FrameCentring(window);
+  // move() places the frame's top-left corner.
   const QRect area = screen->availableGeometry();
-  const int x = area.x() + (area.width() - window->width()) / 2;
-  const int y = area.y() + (area.height() - window->height()) / 2;
-  window->move(
-      std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - window->width())),
-      std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - window->height())));
+  const QSize frame = window->frameGeometry().size();
+  centring->centred = frame;
+  const int x = area.x() + (area.width() - frame.width()) / 2;
+  const int y = area.y() + (area.height() - frame.height()) / 2;
+  window->move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+               std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
 }
 
 }  // namespace tillvox

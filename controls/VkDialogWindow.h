@@ -56,8 +56,10 @@ class TVkDialogWindow : public QDialog {
 enum TBitBtnKind { bkOK, bkCancel };
 QPushButton* CreateKindButton(TVkDialogWindow* window, TBitBtnKind kind);
 
-// Centres the window on the work area of the screen of the active window
-// (else of its parent, else under the mouse pointer), keeping it inside.
+// Centres the window with its frame (title bar and borders) on the work area
+// of the screen of the active window (else of its parent, else under the
+// mouse pointer), keeping it inside. The frame may be known only once the
+// window is shown, so the window is centred again when it gets its frame.
 void CenterOnWorkArea(QWidget* window);
 
 }  // namespace tillvox

@@ -141,6 +141,8 @@ void TVkIntDlg::FormCloseQuery(QObject* sender, bool& canClose) {
 void TVkIntDlg::FormShow(QObject* sender) {
   TVkCustomEditDlg::FormShow(sender);
   Edit()->setText(QString::number(value_));
+  // Selected on entry, as the edit box selects its text: typing replaces the value.
+  Edit()->selectAll();
 }
 
 bool TVkIntDlg::InputValue(const QString& title, const QString& caption, int32_t minimum,

@@ -1,8 +1,12 @@
 #include "controls/VkTypes.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "platform/Text.h"
@@ -70,14 +74,84 @@ TGraphicsColor QColorToColor(const QColor& color) {
                                      (static_cast<uint32_t>(rgb.blue()) << 16));
 }
 
-QFont WindowsFont(const QString& family) {
-  QFont font(family);
-  if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0) {
-    font.setStyleHint(QFont::Monospace);
-  } else if (family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
-    font.setStyleHint(QFont::SansSerif);
+namespace {
+
+bool Installed(const QString& family) {
+  return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// Monospaced by its real advances: some monospace fonts do not declare their
+// spacing to the font database.
+bool HasFixedAdvances(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+  for (const char c : {'W', 'm', '.', ' ', '0'}) {
+    if (std::abs(metrics.horizontalAdvance(QLatin1Char(c)) - width) > 0.01) return false;
+  }
+  return width > 0;
+}
+
+QFont FixedFont(const QString& family) {
+  for (const QString& name :
+       {family, QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")}) {
+    if (Installed(name) && HasFixedAdvances(QFont(name))) return QFont(name);
+  }
+  const QFont desktop(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  if (HasFixedAdvances(desktop)) return desktop;
+  for (const QString& name : QFontDatabase::families()) {
+    if (QFontDatabase::isFixedPitch(name) && HasFixedAdvances(QFont(name))) return QFont(name);
+  }
+  QFont any(family);
+  any.setStyleHint(QFont::Monospace);
+  return any;
+}
+
+// "MS Sans Serif" at 11 pixels (8 points, the forms' size) sets the capitals
+// A to Z in 188 pixels and the small letters in 135.
+constexpr int kDesignPixels = 11;
+constexpr qreal kDesignCapitalsWidth = 188;
+constexpr qreal kDesignSmallWidth = 135;
+
+bool NoWiderThanTheOriginal(QFont font) {
+  font.setPixelSize(kDesignPixels);
+  const QFontMetricsF metrics(font);
+  return metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) <=
+             kDesignCapitalsWidth &&
+         metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) <=
+             kDesignSmallWidth;
+}
+
+QFont SansFont(const QString& family) {
+  // Metric-compatible families first, then ones close to them, then the
+  // desktop's sans.
+  QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  for (const QString& name :
+       {family, QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+        QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}) {
+    if (Installed(name)) {
+      font = QFont(name);
+      break;
+    }
+  }
+  font.setStyleHint(QFont::SansSerif);
+  // Narrowed a step at a time (hinting makes the width follow the stretch
+  // only roughly); half width is the limit of what stays readable.
+  for (int stretch = 100; stretch > 50 && !NoWiderThanTheOriginal(font);) {
+    font.setStretch(--stretch);
   }
   return font;
+}
+
+}  // namespace
+
+QFont WindowsFont(const QString& family) {
+  if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0) {
+    return FixedFont(family);
+  }
+  if (family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+    return SansFont(family);
+  }
+  return QFont(family);
 }
 
 TVkFont FontOf(const QWidget* widget) {

@@ -62,9 +62,12 @@ struct TVkFont {
   bool operator==(const TVkFont& other) const { return Font == other.Font && Color == other.Color; }
 };
 
-// A font of the given family. Windows families missing here fall back to a
-// font of the same kind ("MS Sans Serif" to the default sans serif, "Courier
-// New" to the default monospace).
+// A font of the given family, chosen through the font database. Where
+// "Courier New" is missing: a metric-compatible monospace, else the desktop's
+// fixed font, else any installed monospace (checked by its real advances).
+// Where "MS Sans Serif" is missing: a metric-compatible sans where installed,
+// else the desktop's sans, narrowed so that its letters are no wider on
+// average than the original's, which the forms' layout was designed with.
 QFont WindowsFont(const QString& family);
 
 // The widget's font with the colour of its text.

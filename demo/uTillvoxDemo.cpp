@@ -2,12 +2,11 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QInputDialog>
-#include <QScreen>
 #include <QTimer>
 #include <exception>
 
+#include "controls/VkDialogWindow.h"
 #include "controls/VkEditDlg.h"
 #include "controls/VkErrorBox.h"
 #include "controls/VkMemoDlg.h"
@@ -169,11 +168,8 @@ void TForm1::CreateControls() {
     previous = w;
   }
 
-  // Centred on the screen at start.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  // Centred on the screen at start, title bar included.
+  CenterOnWorkArea(this);
 }
 
 void TForm1::FormCreate(const QString& settingsFile) {

@@ -6,17 +6,18 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <functional>
 
 #include "ModalDriver.h"
 #include "controls/VkEditDlg.h"
 #include "platform/Messages.h"
+#include "support/WindowChecks.h"
 
 namespace tillvox {
 namespace {
 
+using test::ExpectFrameCentred;
 using test::ModalDriver;
 
 struct Parts {
@@ -59,6 +60,7 @@ TEST(IntDlg, LayoutWithAndWithoutCaption) {
       const Parts p = PartsOf(window);
       EXPECT_EQ(window->windowTitle(), QStringLiteral("Code128"));
       EXPECT_EQ(p.edit->text(), QStringLiteral("44"));
+      EXPECT_EQ(p.edit->selectedText(), QStringLiteral("44")) << "typing replaces the value";
       EXPECT_EQ(p.label->text(), caption);
       const int lw = p.label->width(), eh = p.edit->height();
       const int bw = p.ok->width(), bh = p.ok->height();
@@ -77,10 +79,7 @@ TEST(IntDlg, LayoutWithAndWithoutCaption) {
       const int clientWidth = std::max(lw + 5 + 60 + 20, 2 * bw + 25);
       EXPECT_EQ(window->size(), QSize(clientWidth, 10 + eh + 10 + bh + 10));
       EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
-      const QRect area = window->screen()->availableGeometry();
-      EXPECT_EQ(window->pos(), QPoint(area.x() + (area.width() - window->width()) / 2,
-                                      area.y() + (area.height() - window->height()) / 2))
-          << "centred on the work area";
+      ExpectFrameCentred(window);
       EXPECT_EQ(p.label->y(), 10 + (eh - p.label->height()) / 2);
       EXPECT_EQ(p.edit->geometry().right() + 1, clientWidth - 10);
       EXPECT_EQ(p.ok->y(), 10 + eh + 10);

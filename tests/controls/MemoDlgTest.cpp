@@ -2,20 +2,21 @@
 // and what Lines holds afterwards.
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include "ModalDriver.h"
 #include "controls/VkMemoDlg.h"
+#include "support/WindowChecks.h"
 
 namespace tillvox {
 namespace {
 
+using test::ExpectFrameCentred;
 using test::ModalDriver;
+using test::Monospaced;
 
 TVkCaseMemo* MemoOf(QWidget* window) {
   return window->findChild<TVkCaseMemo*>(QStringLiteral("Memo"));
@@ -40,10 +41,7 @@ TEST(MemoDlg, LayoutForBothButtonSets) {
       EXPECT_EQ(window->windowTitle(), QStringLiteral("Texto longo"));
       EXPECT_EQ(window->size(), QSize(600, 300));
       EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
-      const QRect area = window->screen()->availableGeometry();
-      EXPECT_EQ(window->pos(),
-                QPoint(area.x() + (area.width() - 600) / 2, area.y() + (area.height() - 300) / 2))
-          << "centred on the work area";
+      ExpectFrameCentred(window);
       auto* ok = window->findChild<QPushButton*>(QStringLiteral("OKButton"));
       auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton"));
       ASSERT_TRUE(ok);
@@ -64,7 +62,7 @@ TEST(MemoDlg, LayoutForBothButtonSets) {
       }
       EXPECT_TRUE(ok->isDefault());
       EXPECT_EQ(ok->text(), QStringLiteral("&OK"));
-      EXPECT_TRUE(QFontInfo(MemoOf(window)->font()).fixedPitch());
+      EXPECT_TRUE(Monospaced(MemoOf(window)->font()));
       EXPECT_EQ(MemoOf(window)->font().pointSize(), 10);
       window->reject();
     });

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include "controls/VkTypes.h"
+#include "support/WindowChecks.h"
 
 namespace tillvox {
 namespace {
+
+using test::Monospaced;
 
 TEST(Colors, WindowsValuesBecomeQtColours) {
   const QPalette desktop = QGuiApplication::palette();
@@ -36,8 +40,17 @@ TEST(Colors, WindowsValuesBecomeQtColours) {
 }
 
 TEST(Fonts, WindowsFamiliesFallBackToTheirKind) {
-  EXPECT_TRUE(QFontInfo(WindowsFont(QStringLiteral("Courier New"))).fixedPitch());
-  EXPECT_FALSE(QFontInfo(WindowsFont(QStringLiteral("MS Sans Serif"))).fixedPitch());
+  EXPECT_TRUE(Monospaced(WindowsFont(QStringLiteral("Courier New"))));
+  QFont sans = WindowsFont(QStringLiteral("MS Sans Serif"));
+  EXPECT_FALSE(Monospaced(sans));
+  // At the forms' 11 pixels no wider than the original, which sets the
+  // capitals in 188 pixels and the small letters in 135.
+  sans.setPixelSize(11);
+  const QFontMetricsF metrics(sans);
+  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")), 188.0)
+      << QFontInfo(sans).family().toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")), 135.0)
+      << QFontInfo(sans).family().toStdString();
 }
 
 TEST(CharCase, IsUnicodeAware) {

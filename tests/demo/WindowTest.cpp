@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include "localization/VkTranslation.h"
 #include "platform/Printers.h"
 #include "support/PrivateCups.h"
+#include "support/WindowChecks.h"
 
 namespace tillvox::demo {
 namespace {
@@ -139,6 +144,36 @@ TEST_F(WindowTest, ListsAreFilledAndTheModelsSorted) {
       EXPECT_EQ(s.box->itemText(i).toStdString(), s.label(i));
       s.box->setCurrentIndex(i);
       EXPECT_EQ(s.box->SelectedObject(), i);
+    }
+  }
+}
+
+// With the real metrics of the font this machine gives the window, every item
+// of every list fits the list's text field, and the window is centred with
+// its title bar.
+TEST_F(WindowTest, EveryListItemFitsItsListAndTheWindowIsCentred) {
+  TForm1 form(QString::fromStdString(ini_));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  test::ExpectFrameCentred(&form);
+  const QList<TVkComboBox*> lists = form.findChildren<TVkComboBox*>();
+  ASSERT_EQ(lists.size(), 14);
+  for (TVkComboBox* box : lists) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    // The style draws the current item one pixel inside the field on each side.
+    const int room =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width() -
+        2;
+    const QFontMetrics metrics(box->font());
+    for (int i = 0; i < box->count(); ++i) {
+      EXPECT_LE(metrics.horizontalAdvance(box->itemText(i)), room)
+          << box->objectName().toStdString() << ": \"" << box->itemText(i).toStdString() << "\" in "
+          << QFontInfo(box->font()).family().toStdString();
     }
   }
 }
