@@ -231,13 +231,18 @@ void TForm1::RestoreSelections() {
       });
     }
     box->setCurrentIndex(found >= 0 ? found : 0);
+    if (box == cbxDeviceName && found < 0 && !value.isEmpty()) unshownDevice_ = value;
   }
+  // Only a choice made in the list replaces the saved device.
+  connect(cbxDeviceName, &QComboBox::activated, this, [this] { unshownDevice_.clear(); });
 }
 
 void TForm1::FormClose() {
   if (!iniFile_) return;
   for (TVkComboBox* box : lists_) {
-    iniFile_->WriteString(kSection, S(box->objectName()), S(box->currentText()));
+    const bool keep = box == cbxDeviceName && !unshownDevice_.isEmpty() && box->currentIndex() == 0;
+    iniFile_->WriteString(kSection, S(box->objectName()),
+                          S(keep ? unshownDevice_ : box->currentText()));
   }
   iniFile_->UpdateFile();
 }

@@ -101,6 +101,9 @@ class TForm1 : public QWidget, public TDemoHost {
   // The settings file, read at creation; none when it could not be read, so
   // an unreadable file is never overwritten with defaults.
   std::unique_ptr<TIniFile> iniFile_;
+  // A saved device the list could not show (a printer of a spooler that was
+  // down at start, say): written back as it was unless the user picks another.
+  QString unshownDevice_;
 };
 
 }  // namespace tillvox::demo

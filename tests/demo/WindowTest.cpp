@@ -238,6 +238,32 @@ TEST_F(WindowTest, RestoresByTextFallsBackAndKeepsTheRestOfTheFile) {
   EXPECT_NE(text.find("cbxInXOnXOff=Padrão\r\n"), std::string::npos) << text;  // unchanged, written
 }
 
+TEST_F(WindowTest, SavedDeviceItCouldNotShowIsWrittenBackUnlessAnotherIsChosen) {
+  // A printer of a spooler that was down at start is not in the list; the
+  // window shows the first device but must not lose the user's printer.
+  const struct {
+    const char* chosen;  // picked in the list by the user, or nothing
+    const char* saved;
+  } cases[] = {{nullptr, "Balcao"}, {"COM2", "COM2"}, {"<Arquivo>", "<Arquivo>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen ? c.chosen : "(nothing)");
+    WriteIni("[FORM1]\r\ncbxDeviceName=Balcao\r\n");
+    {
+      TForm1 form(QString::fromStdString(ini_));
+      EXPECT_EQ(form.cbxDeviceName->currentText(), "<Arquivo>");
+      if (c.chosen) {
+        Select(form.cbxDeviceName, c.chosen);
+        emit form.cbxDeviceName->activated(form.cbxDeviceName->currentIndex());
+      }
+      form.show();
+      EXPECT_TRUE(form.close());
+    }
+    const std::string text = ReadFile(ini_);
+    EXPECT_NE(text.find(std::string("cbxDeviceName=") + c.saved + "\r\n"), std::string::npos)
+        << text;
+  }
+}
+
 TEST_F(WindowTest, CaptionCarriesTheVersionOfTheExecutable) {
   TForm1 form(QString::fromStdString(ini_));
   EXPECT_EQ(form.windowTitle(), "Korvadyne Zuzovuzodud :: TillvoxDemo :: 1.0.1.0");
