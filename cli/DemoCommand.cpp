@@ -119,6 +119,8 @@ Command AddDemoCommand(CLI::App& app) {
             const int32_t jobBefore = Printer().JobId();
             try {
               demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
+            } catch (const EUsageError&) {
+              throw;  // a wrong answer on the command line: exit 2, nothing opened
             } catch (const std::exception& e) {
               // The job's own error comes first; a preview that fails too
               // is said after it.

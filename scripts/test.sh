@@ -18,6 +18,9 @@ if [ -f build/screenshots/TillvoxDemo.png ]; then
   cp build/screenshots/TillvoxDemo.png docs/TillvoxDemo.png
 fi
 
+echo "== Windows build with MinGW-w64, tested under Wine; bytes compared with the Linux program"
+scripts/build-windows.sh --test --linux-tillvox build/bin/tillvox
+
 echo "== Release build of shared libraries, installed and packaged, consumers built against both"
 scripts/release-check.sh build-release
 

@@ -49,7 +49,7 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
     int code;
     std::string says;  // the part naming what was wrong or what is accepted
   } const cases[] = {
-      {{}, 2, "falta o subcomando; use um de: models, demo, render, devices, run, help"},
+      {{}, 2, "falta o subcomando; use um de: models, demo, render, devices, run, status, help"},
       {{"rn"}, 2, "subcomando desconhecido \"rn\"; quis dizer run?"},
       {{"--bogus"}, 2, "opção desconhecida \"--bogus\""},
       {{"models", "--format", "xml"}, 2, "\"xml\" não é aceito; use um de: human, tsv, json"},

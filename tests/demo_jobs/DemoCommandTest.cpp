@@ -68,12 +68,12 @@ TEST_F(DemoCommandTest, BadAnswersAreRefusedBeforeTheDeviceIsOpened) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"code128", "--value", "256"}, "O valor 256 está fora do intervalo de 0 a 255.\n"},
-      {{"qrcode", "--value", "-1"}, "O valor -1 está fora do intervalo de 0 a 65535.\n"},
-      {{"qrcode", "--value", "dez"}, "\"dez\" não é um inteiro válido\n"},
+      {{"code128", "--value", "256"}, "--value: \"256\" não é um número inteiro de 0 a 255"},
+      {{"qrcode", "--value", "-1"}, "--value: \"-1\" não é um número inteiro de 0 a 65535"},
+      {{"qrcode", "--value", "dez"}, "--value: \"dez\" não é um número"},
       {{"sendbytes"}, ""},  // the empty default answer sends nothing
       {{"sendtext", "--text", ""}, ""},
-      {{"drawer", "--parity", "impar"}, "Valor inválido para --parity: \"impar\""},
+      {{"drawer", "--parity", "talvez"}, "Valor inválido para --parity: \"talvez\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 2 ? c.args[2] : ""));
@@ -81,7 +81,7 @@ TEST_F(DemoCommandTest, BadAnswersAreRefusedBeforeTheDeviceIsOpened) {
     std::vector<std::string> args = {"demo", "--device", out};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const int code = Tillvox(args);
-    EXPECT_EQ(code, c.message.empty() ? 0 : 1);
+    EXPECT_EQ(code, c.message.empty() ? 0 : 2);  // a wrong answer is a wrong command line
     EXPECT_EQ(err_.substr(0, c.message.size()), c.message);
     EXPECT_FALSE(std::filesystem::exists(out));
   }

@@ -93,22 +93,28 @@ TEST_F(PreviewCli, ErrorsInPortugueseKeepTheOldPicture) {
   const std::string png = PathOf("keep.png");
   WriteFile(png, "old picture");
   WriteFile(PathOf("job.bin"), "abc\n");
+  // A wrong command line or input exits 2; a picture that cannot be made, 1.
   const struct {
     std::vector<std::string> args;
+    int code;
     std::string message;
   } cases[] = {
       {{"render", "--model", "Epson TM-T20", PathOf("missing.bin"), "-o", png},
+       2,
        "Não é possível abrir o arquivo \"" + PathOf("missing.bin") + "\""},
       {{"render", "--model", "Impressora X", PathOf("job.bin"), "-o", png},
-       "Impressora não registrada:\nImpressora X"},
+       2,
+       "modelo de impressora desconhecido \"Impressora X\""},
       {{"render", "--model", "Epson TM-T20", "--model", "Elgin i9", PathOf("job.bin"), "-o", png},
+       2,
        "Informe um modelo (--model) para cada arquivo de entrada: 2 modelos, 1 arquivos."},
       {{"render", "--model", "Epson TM-T20", PathOf("job.bin"), "-o", PathOf("no/such/dir.png")},
+       1,
        "Não é possível criar o arquivo \"" + PathOf("no/such/dir.png") + "\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EQ(Tillvox(c.args), 1);
+    EXPECT_EQ(Tillvox(c.args), c.code);
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_EQ(ReadFile(png), "old picture");
   }
