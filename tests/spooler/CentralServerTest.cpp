@@ -80,9 +80,12 @@ TEST_F(CentralServer, TillsSchedulerForwardsTheJobUnchanged) {
 TEST_F(CentralServer, ServerOptionCupsServerAndClientConfReachTheServer) {
   const std::string script = testing::TempDir() + "/central-job.txt";
   test::WriteFile(script, "SendBytes \"0,27,64,255\"\nPrint \"Olá\" 1\n");
-  const std::string devices = "<Arquivo>\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n";
-  EXPECT_EQ(Tillvox({"devices"}, 0), devices + "Remota\n");
-  EXPECT_EQ(Tillvox({"devices", "--server", server_->Server()}, 0), devices + "Balcao\n");
+  // The human listing: a header line, then each device with its kind.
+  std::string devices = "Dispositivo\tTipo\n<Arquivo>\tarquivo\n";
+  for (int n = 1; n <= 9; ++n) devices += "COM" + std::to_string(n) + "\tporta serial\n";
+  EXPECT_EQ(Tillvox({"devices"}, 0), devices + "Remota\timpressora\n");
+  EXPECT_EQ(Tillvox({"devices", "--server", server_->Server()}, 0),
+            devices + "Balcao\timpressora\n");
   Tillvox({"run", "--server", server_->Server(), "--device", "Balcao", script}, 0);
   EXPECT_EQ(Hex(ServerJob(1)), "00 1b 40 ff 4f 6c e1 0d 0a");
 
@@ -93,14 +96,14 @@ TEST_F(CentralServer, ServerOptionCupsServerAndClientConfReachTheServer) {
   const std::string tillvox = TILLVOX_BINARY_DIR "/bin/tillvox devices";
   std::string out;
   EXPECT_EQ(test::Shell("CUPS_SERVER=" + server_->Server() + " " + tillvox, &out), 0);
-  EXPECT_EQ(out, devices + "Balcao\n");
+  EXPECT_EQ(out, devices + "Balcao\timpressora\n");
   EXPECT_EQ(test::Shell("env -u CUPS_SERVER HOME=" + home + " " + tillvox, &out), 0);
-  EXPECT_EQ(out, devices + "Balcao\n");
+  EXPECT_EQ(out, devices + "Balcao\timpressora\n");
 
   std::string err;
   EXPECT_EQ(test::RunTillvox({"devices", "--server", "host:port"},
                              testing::TempDir() + "/central-err.txt", err),
-            1);
+            2);  // a wrong command line: nothing was opened
   EXPECT_EQ(err,
             "Servidor de impressão inválido: \"host:port\". Use HOST, HOST:PORTA ou o caminho do "
             "soquete local do servidor.\n");

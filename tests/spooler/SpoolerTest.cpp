@@ -57,7 +57,9 @@ TEST_F(Spooler, InstalledPrintersAreTheSchedulersQueues) {
   std::ostringstream out;
   cli::ListDevices(out);
   EXPECT_EQ(out.str(),
-            "<Arquivo>\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\nBobina\nCozinha\n");
+            "<Arquivo>\tfile\nCOM1\tserial\nCOM2\tserial\nCOM3\tserial\nCOM4\tserial\n"
+            "COM5\tserial\nCOM6\tserial\nCOM7\tserial\nCOM8\tserial\nCOM9\tserial\n"
+            "Bobina\tprinter\nCozinha\tprinter\n");
 }
 
 TEST_F(Spooler, JobBytesArriveUnchangedUnderTheFacadesTitle) {
