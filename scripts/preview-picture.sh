@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # A fixed date and relative device names keep the picture the same from run
 # to run, so it only changes when the output does.
 cd "$work"
-"$bin" demo full --model "Epson TM-T20" --device epson.bin --date-time "12/06/2024 15:30:00"
-"$bin" demo full --model "Bematech MP-4200 TH" --device bematech.bin --date-time "12/06/2024 15:30:00"
+"$bin" demo full --model "Epson TM-T20" --device ./epson.bin --date-time "12/06/2024 15:30:00"
+"$bin" demo full --model "Bematech MP-4200 TH" --device ./bematech.bin --date-time "12/06/2024 15:30:00"
 "$bin" render --model "Epson TM-T20" epson.bin --model "Bematech MP-4200 TH" bematech.bin -o "$out"
 echo "picture: docs/recibo-completo.png"
