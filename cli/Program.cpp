@@ -230,7 +230,12 @@ Program MakeProgram() {
                                 std::cout << HelpText(app, sub);
                                 return static_cast<int>(kExitDone);
                               }});
-  for (CLI::App* sub : app.get_subcommands({})) sub->group(SSubcommandsGroup.Value());
+  for (CLI::App* sub : app.get_subcommands({})) {
+    sub->group(SSubcommandsGroup.Value());
+    // A subcommand makes its help flag before it takes our option defaults,
+    // which would leave it alone under CLI11's English group name.
+    if (CLI::Option* flag = sub->get_help_ptr()) flag->group(SOptionsGroup.Value());
+  }
   return program;
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "core/Tillvox.h"
 #include "platform/Format.h"
@@ -14,6 +18,7 @@ namespace {
 
 TResourceString SNotAnInteger("tillvoxcli.snotaninteger",
                               "\"%s\" is not a whole number from %d to %d");
+TResourceString SNotANumber("tillvoxcli.snotanumber", "\"%s\" is not a number from %s to %s");
 TResourceString SNotOneOf("tillvoxcli.snotoneof", "\"%s\" is not accepted; use one of: %s");
 TResourceString SNotOneOfNear("tillvoxcli.snotoneofnear",
                               "\"%s\" is not accepted; did you mean %s? Accepted: %s");
@@ -143,6 +148,30 @@ CLI::Validator IntegerIn(int32_t min, int32_t max) {
         return FormatMessage(SNotAnInteger.Value(), text, min, max);
       },
       std::to_string(min) + ".." + std::to_string(max));
+}
+
+CLI::Validator NumberIn(double min, double max) {
+  // Shown the Brazilian way ("0,1"); both separators are read, since people
+  // here type a comma and scripts a point.
+  const auto shown = [](double value) {
+    std::string text = fmt::format("{:g}", value);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  };
+  return CLI::Validator(
+      [min, max, shown](std::string& text) -> std::string {
+        std::string plain = Trim(text);
+        std::replace(plain.begin(), plain.end(), ',', '.');
+        double value = 0;
+        const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+        if (error == std::errc() && end == plain.data() + plain.size() && std::isfinite(value) &&
+            value >= min && value <= max) {
+          text = plain;
+          return {};
+        }
+        return FormatMessage(SNotANumber.Value(), text, shown(min), shown(max));
+      },
+      shown(min) + ".." + shown(max));
 }
 
 CLI::Validator OneOf(std::vector<std::string> names) {

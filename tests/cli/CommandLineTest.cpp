@@ -22,6 +22,10 @@ const char* const kEnglish[] = {
     "Value",      "OPTIONS",  "Positionals", "arguments",    "expected",    "unknown",
     "Subcommand", "missing",  "invalid",     "line ",        "argument was"};
 
+// Words of CLI11's own help layout (group names, type names, ranges).
+const char* const kHelpEnglish[] = {"Usage", "Options", "Positionals", "Subcommands", "REQUIRED",
+                                    "FLOAT", "TEXT:",   " in [",       "Print this",  "Display"};
+
 std::vector<std::string> Listing(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& item : fs::recursive_directory_iterator(dir)) {
@@ -68,6 +72,10 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
        "--repeat: \"-1\" não é um número inteiro de 0 a 10000"},
       {{"run", "--device", dev, "--repeat", "muitas", job}, 2, "\"muitas\" não é um número"},
       {{"run", "--device", dev, "--parity", "Impar", job}, 2, "3 (Ímpar)"},
+      {{"run", "--device", dev, "--wait-timeout", "0", job},
+       2,
+       "--wait-timeout: \"0\" não é um número de 0,1 a 86400"},
+      {{"run", "--device", dev, "--wait-timeout", "2,5s", job}, 2, "\"2,5s\" não é um número"},
       {{"run", "--device", dev, "--modle", "Elgin i9", job}, 2, "quis dizer --model?"},
       {{"run", "--device", dev, missing}, 2, "Não é possível abrir o arquivo"},
       {{"run", "--device", dev, bad}, 2, "linha 2: esperado um texto entre aspas"},
@@ -121,7 +129,13 @@ TEST(CommandLine, HelpAndVersion) {
   // Every serial option says what it accepts.
   EXPECT_NE(viaHelp.find("--parity VALOR"), std::string::npos) << viaHelp;
   EXPECT_NE(viaHelp.find("3 (Ímpar)"), std::string::npos) << viaHelp;
-  for (const char* word : kEnglish) EXPECT_EQ(viaHelp.find(word), std::string::npos) << word;
+  for (const char* sub : {"", "models", "demo", "render", "devices", "run", "status"}) {
+    std::string help;
+    const std::vector<std::string> args =
+        *sub ? std::vector<std::string>{"help", sub} : std::vector<std::string>{"--help"};
+    EXPECT_EQ(RunTillvox(args, errPath, err, &help), 0) << sub;
+    for (const char* word : kHelpEnglish) EXPECT_EQ(help.find(word), std::string::npos) << sub;
+  }
 
   EXPECT_EQ(RunTillvox({"--version"}, errPath, err, &version), 0);
   // The version record holds the project's version; the build number is not shown.

@@ -121,6 +121,20 @@ TEST(JobScriptParse, BadLinesAreRefusedWithTheirNumberAndReason) {
       {"SendBytes \"27,,64\"", "\"\" is an invalid integer"},
       {"SendBytes \"27,x\"", "\"x\" is an invalid integer"},
       {"Print \"caf\xe9\" 1", "a linha não é texto UTF-8 (use \\xHH para bytes)"},
+      // Echoed tokens are cut to 60 bytes, never inside a UTF-8 character.
+      {std::string(5000, 'A'), "operação desconhecida: " + std::string(60, 'A') + "\u2026"},
+      {"LineFeed " + std::string(1000, '9'),
+       "quantidade inválida: " + std::string(60, '9') + "\u2026 (use um número de 0 a 255)"},
+      {[] {
+         std::string word = "x";
+         for (int i = 0; i < 40; ++i) word += "ã";
+         return word;
+       }(),
+       [] {
+         std::string shown = "operação desconhecida: x";
+         for (int i = 0; i < 29; ++i) shown += "ã";
+         return shown + "\u2026";
+       }()},
   };
   for (const auto& [line, reason] : cases) {
     SCOPED_TRACE(line);

@@ -229,7 +229,7 @@ TEST_F(SpoolerFaults, WhereTheBytesWentAndHowTheJobEnded) {
        "em \"Falha\": falhou (",
        false},
       {"--wait on a stopped queue",
-       {"demo", "sendtext", "--wait", "--wait-timeout", "1", "--device", "Parada"},
+       {"demo", "sendtext", "--wait", "--wait-timeout", "1,5", "--device", "Parada"},
        1,
        "em \"Parada\": retido (",
        false},
