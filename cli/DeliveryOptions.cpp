@@ -34,7 +34,7 @@ void AddDeliveryOptions(CLI::App& sub, DeliveryOptions& options) {
                "Acompanha o trabalho no spooler até o fim: impresso, retido, cancelado ou falhou "
                "(código 1 se não foi impresso)");
   sub.add_option("--wait-timeout", options.waitSeconds, "Segundos de espera de --wait (padrão 60)")
-      ->check(NumberIn(0.1, 86400.0));
+      ->transform(NumberIn(0.1, 86400.0));
 }
 
 bool CheckNewFile(const DeliveryOptions& options, const std::string& device) {

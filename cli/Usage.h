@@ -49,7 +49,8 @@ int32_t ParseIntegerOption(const std::string& option, const std::string& text, i
 // Validators for options, with their messages in Portuguese. Use these
 // rather than CLI11's own, whose messages are English.
 CLI::Validator IntegerIn(int32_t min, int32_t max);
-// A decimal number in [min, max], written with a comma or a point.
+// A decimal number in [min, max], written with a comma or a point; give it
+// to transform(), not check(), so the comma reaches the conversion as a point.
 CLI::Validator NumberIn(double min, double max);
 // OneOf's validator is named kOneOfPrefix and the names joined by "|", so the
 // shell completion can offer them.
