@@ -130,10 +130,16 @@ TEST_F(IniFileTest, FileWithANulByteIsReportedAndNeverRewritten) {
   EXPECT_EQ(Read(), text);
 }
 
-TEST_F(IniFileTest, SaveKeepsTheLinkTheModeAndNoTemporaryFile) {
+TEST_F(IniFileTest, SaveKeepsTheLinkTheModeTheOwnerAndNoTemporaryFile) {
   const std::filesystem::path real = dir_ / "real.ini";
   std::ofstream(real.string(), std::ios::binary) << "[Form1]\r\ncbxSpeed=9600\r\n";
   ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  // Root saving another user's file (an administrator's tool, a service)
+  // must leave it that user's; only root can hand a file to someone else.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+  }
   std::filesystem::create_symlink("real.ini", path_);
   // Left by a save that was killed: a process that no longer runs.
   const std::string stale = path_ + ".tmp" + std::to_string(DeadPid());
@@ -151,6 +157,10 @@ TEST_F(IniFileTest, SaveKeepsTheLinkTheModeAndNoTemporaryFile) {
   struct stat st {};
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_FALSE(std::filesystem::exists(stale + "-a1b2c3"));
   EXPECT_TRUE(std::filesystem::exists(alive));
