@@ -1,5 +1,6 @@
 #include "cli/Program.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <sstream>
@@ -83,6 +84,25 @@ class TFormatter : public CLI::Formatter {
     const std::vector<const CLI::Option*> opts = app->get_options(
         [](const CLI::Option* o) { return !o->get_group().empty() && o->get_positional(); });
     return opts.empty() ? std::string() : make_group(SPositionalsGroup.Value(), true, opts);
+  }
+  // CLI11 pads the left column by bytes; our words have accents
+  // ("OBRIGATÓRIO"), so pad by characters to keep the descriptions aligned.
+  std::string make_option(const CLI::Option* opt, bool isPositional) const override {
+    const std::string left = "  " + make_option_name(opt, isPositional) + make_option_opts(opt);
+    const std::string description = make_option_desc(opt);
+    const size_t column = get_column_width();
+    const auto shown = static_cast<size_t>(std::count_if(left.begin(), left.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    std::string out = left;
+    if (!description.empty()) {
+      out += shown >= column ? "\n" + std::string(column, ' ') : std::string(column - shown, ' ');
+      for (const char c : description) {
+        out += c;
+        if (c == '\n') out += std::string(column, ' ');
+      }
+    }
+    return out + "\n";
   }
   std::string make_option_opts(const CLI::Option* opt) const override {
     if (!opt->get_option_text().empty()) return " " + opt->get_option_text();

@@ -126,6 +126,12 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(RunTillvox({"run", "--help"}, errPath, err, &viaOption), 0);
   EXPECT_EQ(viaHelp, viaOption);
   EXPECT_NE(viaHelp.find("Uso: tillvox run [OPÇÕES] ROTEIRO\n"), std::string::npos) << viaHelp;
+  // Descriptions start in one column also after accented words.
+  const size_t line = viaHelp.find("  --device TEXTO OBRIGATÓRIO");
+  ASSERT_NE(line, std::string::npos) << viaHelp;
+  EXPECT_EQ(viaHelp.substr(line, viaHelp.find('\n', line) - line),
+            "  --device TEXTO OBRIGATÓRIO" + std::string(6, ' ') +
+                "Dispositivo: impressora instalada, porta (COM1) ou caminho de arquivo");
   // Every serial option says what it accepts.
   EXPECT_NE(viaHelp.find("--parity VALOR"), std::string::npos) << viaHelp;
   EXPECT_NE(viaHelp.find("3 (Ímpar)"), std::string::npos) << viaHelp;
