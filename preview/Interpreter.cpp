@@ -1,11 +1,23 @@
 // The command interpreter: walks the bytes as the printer would, keeping its
-// print mode, and lays out lines, bar codes, QR codes and marks on the paper.
+// print mode, and lays out lines, pictures, bar codes, 2-D symbols and marks
+// on the paper.
+//
+// Bounds on hostile input: every command's length is checked against the
+// bytes that really arrived before anything is read or allocated, so a
+// claimed size (GS v 0 of 65535 x 65535 dots, GS 8 L of 4 GB) costs nothing
+// until its data is there; pictures are cut to the print area and to the
+// 2 m of paper as they are decoded, and all pictures of a receipt together
+// hold at most kMaxRasterDots; a run of unknown bytes is one mark. The work
+// is linear in the input.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <span>
 
 #include "platform/Format.h"
+#include "preview/CodeTables.h"
 #include "preview/Preview.h"
 #include "preview/Symbols.h"
 
@@ -21,7 +33,7 @@ enum class Op : uint8_t {
   Tab,
   FormFeed,
   Init,
-  Silent,  // known, leaves nothing on paper (code pages, modes, status)
+  Silent,  // known, leaves nothing on paper (status, sensors, page mode, ...)
   PrintMode,
   BoldParam,
   BoldOn,
@@ -34,6 +46,7 @@ enum class Op : uint8_t {
   FeedLines,
   FeedDots,
   FeedDots180,  // ESC/P: n/180 inch
+  ReverseFeed,  // ESC e n / ESC K n: lines or dots back, not drawable
   LineSpacing,
   LineSpacing180,
   LineSpacingEighth,
@@ -44,6 +57,17 @@ enum class Op : uint8_t {
   CutPartial,
   CutGs,
   CharSize,
+  CharSpacing,
+  AbsolutePosition,
+  RelativePosition,
+  LeftMargin,
+  AreaWidth,
+  Reverse,
+  UpsideDown,
+  Rotate,
+  CodeTable,
+  NationalSet,
+  TabStops,
   BarWidth,
   BarHeight,
   HriPosition,
@@ -61,6 +85,17 @@ enum class Op : uint8_t {
   Pitch12,
   Pitch15,
   LengthPrefixed,  // ESC ( c nL nH ...: a setting with its own length
+  BitImage,        // ESC * m nL nH ...
+  RasterImage,     // GS v 0 m xL xH yL yH ...
+  GraphicsGs,      // GS ( L pL pH ...
+  GraphicsGs8,     // GS 8 L p1 p2 p3 p4 ...
+  NvImagePrint,    // FS p n m
+  NvImageDefine,   // FS q n [xL xH yL yH d...]...
+  DownloadImage,   // GS * x y d...
+  DownloadPrint,   // GS / m
+  UserChars,       // ESC & y c1 c2 [x d...]...
+  RealTimeDle,     // DLE DC4 fn ...
+  NulTerminated,   // a setting ending in NUL (bounded)
 };
 
 struct Command {
@@ -70,14 +105,15 @@ struct Command {
 };
 
 // Which commands each command set has. The longest code that matches wins,
-// so "GS k Q" (Bematech QR) comes before "GS k". Letters that are hex
-// digits are written in hex (\x61 is 'a').
+// so "GS k Q" (Bematech QR) comes before "GS k"; a later table replaces an
+// earlier one's entry of the same code. Letters that are hex digits are
+// written in hex (\x61 is 'a').
 // clang-format off
 constexpr Command kReceiptBasics[] = {
     {"\n"sv, Op::LineFeed, 0},
     {"\t"sv, Op::Tab, 0},
     {"\x1b@"sv, Op::Init, 0},
-    {"\x1bt"sv, Op::Silent, 1},
+    {"\x1bt"sv, Op::CodeTable, 1},
     {"\x1b-"sv, Op::Underline, 1},
     {"\x1b\x32"sv, Op::DefaultSpacing, 0},
     {"\x1b\x33"sv, Op::LineSpacing, 1},
@@ -90,24 +126,93 @@ constexpr Command kReceiptBasics[] = {
     {"\x1dk"sv, Op::BarcodeGs, 0},
 };
 
+// ESC/POS as the makers document it: every command with its parameter
+// length, so one that draws nothing is still stepped over whole.
 constexpr Command kEscPosOnly[] = {
+    {"\x00"sv, Op::Silent, 0},
     // CR only ends a line together with LF; alone it does nothing.
     {"\r"sv, Op::Silent, 0},
-    {"\x1b\x61"sv, Op::Align, 1},
+    {"\x0c"sv, Op::Silent, 0},  // page mode print / label eject
+    {"\x18"sv, Op::Silent, 0},  // page mode cancel
+    {"\x10\x04"sv, Op::Silent, 1},
+    {"\x10\x05"sv, Op::Silent, 1},
+    {"\x10\x14"sv, Op::RealTimeDle, 0},
+    {"\x1b\x0c"sv, Op::Silent, 0},
+    {"\x1b "sv, Op::CharSpacing, 1},
     {"\x1b!"sv, Op::PrintMode, 1},
+    {"\x1b$"sv, Op::AbsolutePosition, 2},
+    {"\x1b%"sv, Op::Silent, 1},
+    {"\x1b&"sv, Op::UserChars, 0},
+    {"\x1b("sv, Op::LengthPrefixed, 1},
+    {"\x1b*"sv, Op::BitImage, 0},
+    {"\x1b<"sv, Op::Silent, 0},
+    {"\x1b="sv, Op::Silent, 1},
+    {"\x1b?"sv, Op::Silent, 1},
+    {"\x1b\x44"sv, Op::TabStops, 0},
     {"\x1b\x45"sv, Op::BoldParam, 1},
     {"\x1bG"sv, Op::BoldParam, 1},
+    {"\x1bK"sv, Op::ReverseFeed, 1},
+    {"\x1bL"sv, Op::Silent, 0},
     {"\x1bM"sv, Op::FontSelect, 1},
-    {"\x1bp"sv, Op::Drawer, 3},
+    {"\x1bR"sv, Op::NationalSet, 1},
+    {"\x1bS"sv, Op::Silent, 0},
+    {"\x1bT"sv, Op::Silent, 1},
+    {"\x1bU"sv, Op::Silent, 1},
+    {"\x1bV"sv, Op::Rotate, 1},
+    {"\x1bW"sv, Op::Silent, 8},
+    {"\x1b\\"sv, Op::RelativePosition, 2},
+    {"\x1b\x61"sv, Op::Align, 1},
+    {"\x1b\x63\x30"sv, Op::Silent, 1},
+    {"\x1b\x63\x31"sv, Op::Silent, 1},
+    {"\x1b\x63\x33"sv, Op::Silent, 1},
+    {"\x1b\x63\x34"sv, Op::Silent, 1},
+    {"\x1b\x63\x35"sv, Op::Silent, 1},
+    {"\x1b\x65"sv, Op::ReverseFeed, 1},
     {"\x1bi"sv, Op::CutFull, 0},
     {"\x1bm"sv, Op::CutPartial, 0},
-    {"\x1bR"sv, Op::Silent, 1},
-    {"\x1b="sv, Op::Silent, 1},
-    {"\x1dV"sv, Op::CutGs, 0},
+    {"\x1bp"sv, Op::Drawer, 3},
+    {"\x1br"sv, Op::Silent, 1},
+    {"\x1bu"sv, Op::Silent, 1},
+    {"\x1bv"sv, Op::Silent, 0},
+    {"\x1b{"sv, Op::UpsideDown, 1},
+    {"\x1c!"sv, Op::Silent, 1},
+    {"\x1c&"sv, Op::Silent, 0},
+    {"\x1c("sv, Op::LengthPrefixed, 1},
+    {"\x1c-"sv, Op::Silent, 1},
+    {"\x1c."sv, Op::Silent, 0},
+    {"\x1c\x32"sv, Op::Silent, 74},
+    {"\x1c?"sv, Op::Silent, 2},
+    {"\x1c\x43"sv, Op::Silent, 1},
+    {"\x1cS"sv, Op::Silent, 2},
+    {"\x1cW"sv, Op::Silent, 1},
+    {"\x1cp"sv, Op::NvImagePrint, 2},
+    {"\x1cq"sv, Op::NvImageDefine, 0},
     {"\x1d!"sv, Op::CharSize, 1},
+    {"\x1d$"sv, Op::Silent, 2},
+    {"\x1d("sv, Op::LengthPrefixed, 1},
+    {"\x1d(L"sv, Op::GraphicsGs, 0},
     {"\x1d(k"sv, Op::Symbol2dGs, 0},
+    {"\x1d*"sv, Op::DownloadImage, 0},
+    {"\x1d/"sv, Op::DownloadPrint, 1},
+    {"\x1d\x38L"sv, Op::GraphicsGs8, 0},
+    {"\x1d:"sv, Op::Silent, 0},
+    {"\x1d\x42"sv, Op::Reverse, 1},
+    {"\x1d\x45"sv, Op::Silent, 1},
+    {"\x1dI"sv, Op::Silent, 1},
+    {"\x1dL"sv, Op::LeftMargin, 2},
+    {"\x1dP"sv, Op::Silent, 2},
+    {"\x1dT"sv, Op::Silent, 1},
+    {"\x1dV"sv, Op::CutGs, 0},
+    {"\x1dW"sv, Op::AreaWidth, 2},
+    {"\x1d\\"sv, Op::Silent, 2},
+    {"\x1d^"sv, Op::Silent, 3},
     {"\x1d\x61"sv, Op::Silent, 1},
-    {"\x10\x04"sv, Op::Silent, 1},
+    {"\x1d\x62"sv, Op::Silent, 1},
+    {"\x1d\x63"sv, Op::Silent, 0},
+    {"\x1dg"sv, Op::Silent, 4},
+    {"\x1dj"sv, Op::Silent, 1},
+    {"\x1dr"sv, Op::Silent, 1},
+    {"\x1dv0"sv, Op::RasterImage, 0},
 };
 
 constexpr Command kDatecsOnly[] = {
@@ -120,7 +225,6 @@ constexpr Command kDieboldOnly[] = {
     {"\x11"sv, Op::CutFull, 0},
     {"\x1b&"sv, Op::Drawer, 3},
 };
-
 // Bematech and Daruma: styles by separate on/off commands, widths by SI/DC2
 // and ESC W.
 constexpr Command kSiFamily[] = {
@@ -188,20 +292,36 @@ constexpr Command kPlainText[] = {
 };
 // clang-format on
 
-std::vector<Command> Join(std::initializer_list<std::span<const Command>> parts) {
-  std::vector<Command> all;
-  for (auto part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
+// The commands of a set, indexed by their first byte.
+struct CommandSetTable {
+  std::array<std::vector<Command>, 32> ByFirst;
+};
+
+CommandSetTable Join(std::initializer_list<std::span<const Command>> parts) {
+  CommandSetTable table;
+  for (auto part : parts) {
+    for (const Command& c : part) {
+      auto& list = table.ByFirst[static_cast<unsigned char>(c.Code[0]) & 31];
+      const auto same = std::find_if(list.begin(), list.end(),
+                                     [&](const Command& o) { return o.Code == c.Code; });
+      if (same != list.end()) {
+        *same = c;
+      } else {
+        list.push_back(c);
+      }
+    }
+  }
+  return table;
 }
 
-const std::vector<Command>& CommandsOf(TCommandSet set) {
-  static const std::vector<Command> kEscPosSet = Join({kReceiptBasics, kEscPosOnly});
-  static const std::vector<Command> kDatecsSet = Join({kReceiptBasics, kEscPosOnly, kDatecsOnly});
-  static const std::vector<Command> kDieboldSet = Join({kReceiptBasics, kEscPosOnly, kDieboldOnly});
-  static const std::vector<Command> kBematechSet = Join({kReceiptBasics, kSiFamily, kBematechOnly});
-  static const std::vector<Command> kDarumaSet = Join({kReceiptBasics, kSiFamily, kDarumaOnly});
-  static const std::vector<Command> kEscPSet = Join({kEscP});
-  static const std::vector<Command> kPlainSet = Join({kPlainText});
+const CommandSetTable& CommandsOf(TCommandSet set) {
+  static const CommandSetTable kEscPosSet = Join({kReceiptBasics, kEscPosOnly});
+  static const CommandSetTable kDatecsSet = Join({kReceiptBasics, kEscPosOnly, kDatecsOnly});
+  static const CommandSetTable kDieboldSet = Join({kReceiptBasics, kEscPosOnly, kDieboldOnly});
+  static const CommandSetTable kBematechSet = Join({kReceiptBasics, kSiFamily, kBematechOnly});
+  static const CommandSetTable kDarumaSet = Join({kReceiptBasics, kSiFamily, kDarumaOnly});
+  static const CommandSetTable kEscPSet = Join({kEscP});
+  static const CommandSetTable kPlainSet = Join({kPlainText});
   switch (set) {
     case TCommandSet::EscPos:
       return kEscPosSet;
@@ -240,6 +360,10 @@ constexpr double kHriGap = 4;               // between bars and their text
 constexpr int kFontAHeight = 24;
 constexpr int kFontBHeight = 17;
 constexpr size_t kMaxGlyphsPerLine = 256;  // overprinting with CR cannot grow a line forever
+// All pictures of one receipt together: four times a full 2 m roll of 80 mm
+// paper, one byte per dot (about 37 MB at most).
+constexpr size_t kMaxRasterDots = 4 * 576 * static_cast<size_t>(kMaxReceiptDots);
+constexpr int kMaxTabStops = 32;
 
 struct PrintMode {
   bool Small = false;  // font B, SI condensed, or ESC/P condensed
@@ -248,15 +372,47 @@ struct PrintMode {
   bool Bold = false;
   bool Italic = false;
   uint8_t Underline = 0;
-  int Pitch = 10;     // ESC/P characters per inch
-  int Alignment = 0;  // 0 left, 1 center, 2 right
+  bool Reverse = false;
+  bool UpsideDown = false;
+  bool Rotated = false;
+  int CharSpacing = 0;  // dots right of each character
+  int Pitch = 10;       // ESC/P characters per inch
+  int Alignment = 0;    // 0 left, 1 center, 2 right
   double LineSpacing = kDefaultLineSpacing;
+  int LeftMargin = 0;  // dots
+  int AreaWidth = 0;   // dots; 0 = to the paper's right edge
   int BarModule = 3;
   int BarHeight = 162;
   int HriPosition = 0;  // 0 none, 1 above, 2 below, 3 both
   bool HriSmall = false;
   int QrModule = 3;
   TQrLevel QrLevel = TQrLevel::L;
+  const TCharTable* Table = nullptr;
+  int NationalSet = 0;
+  std::vector<double> TabStops;  // dots from the margin; empty = every 8 columns
+};
+
+// Settings of the other 2-D symbols of GS ( k.
+struct Symbol2dSettings {
+  int Pdf417Columns = 0;
+  int Pdf417Rows = 0;
+  int Pdf417Module = 3;
+  int Pdf417RowHeight = 3;  // times the module width
+  int Pdf417Level = -1;     // zint's default
+  bool Pdf417Truncated = false;
+  std::string Pdf417Data;
+  int AztecModule = 3;
+  int AztecLayers = 0;
+  std::string AztecData;
+  int MatrixModule = 3;
+  std::string MatrixData;
+};
+
+// A monochrome picture in printer dots, one byte per dot.
+struct Bitmap {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Dots;
 };
 
 class Interpreter {
@@ -265,6 +421,7 @@ class Interpreter {
       : profile_(profile), bytes_(bytes), commands_(CommandsOf(profile.CommandSet)) {
     paper_ = std::max(1, profile.Columns[0]) * kDotsPerColumn;
     receipt_.PaperWidth = paper_;
+    mode_.Table = &DefaultCodeTable(profile.CommandSet);
   }
 
   TReceipt Run() {
@@ -272,7 +429,7 @@ class Interpreter {
     if (!receipt_.Truncated) FlushLine(0);
     if (receipt_.Truncated) {
       receipt_.Marks.push_back({TMarkKind::Problem, kMaxReceiptDots,
-                                "pré-visualização interrompida: recibo com mais de 2 m"});
+                                "pré-visualização interrompida: recibo com mais de 2 m", pos_});
       y_ = kMaxReceiptDots + kMarkRow;
     }
     receipt_.Height = y_;
@@ -282,28 +439,46 @@ class Interpreter {
  private:
   // ------------------------------------------------------------ dispatch
 
-  void Step() {
-    const auto byte = static_cast<unsigned char>(bytes_[pos_]);
-    const bool control = byte < 0x20;
-    if (!control) {
-      AddChar(byte);
-      ++pos_;
-      return;
-    }
-    const std::string_view rest = bytes_.substr(pos_);
+  const Command* Match(std::string_view rest, bool& partial) const {
     const Command* best = nullptr;
-    bool partial = false;
-    for (const Command& c : commands_) {
+    partial = false;
+    for (const Command& c : commands_.ByFirst[static_cast<unsigned char>(rest[0]) & 31]) {
       if (rest.starts_with(c.Code)) {
         if (!best || c.Code.size() > best->Code.size()) best = &c;
       } else if (c.Code.starts_with(rest)) {
         partial = true;  // the stream ends inside this command's code
       }
     }
+    return best;
+  }
+
+  static bool IsPrefix(unsigned char byte) {
+    return byte == 0x1b || byte == 0x1d || byte == 0x1c || byte == 0x10;
+  }
+
+  void Step() {
+    const auto byte = static_cast<unsigned char>(bytes_[pos_]);
+    start_ = pos_;
+    if (byte >= 0x20) {
+      AddChar(byte);
+      ++pos_;
+      return;
+    }
+    const std::string_view rest = bytes_.substr(pos_);
+    bool partial = false;
+    const Command* best = Match(rest, partial);
     if (!best) {
       if (partial) return Incomplete(rest.size());
-      const bool prefix = byte == 0x1b || byte == 0x1d || byte == 0x1c || byte == 0x10;
-      const size_t len = prefix && rest.size() > 1 ? 2 : 1;
+      size_t len = IsPrefix(byte) && rest.size() > 1 ? 2 : 1;
+      if (len == 1) {
+        // A run of stray control bytes is one mark.
+        while (len < rest.size()) {
+          const auto next = static_cast<unsigned char>(rest[len]);
+          bool more = false;
+          if (next >= 0x20 || IsPrefix(next) || Match(rest.substr(len), more) || more) break;
+          ++len;
+        }
+      }
       Problem("comando desconhecido: " + HexBytes(rest.substr(0, len)));
       pos_ += len;
       return;
@@ -319,6 +494,7 @@ class Interpreter {
   // fixed parameters (variable-length commands).
   size_t Execute(const Command& c, std::string_view rest, std::string_view p) {
     const auto P = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+    const auto P16 = [&](size_t i) { return P(i) | P(i + 1) << 8; };
     switch (c.Action) {
       case Op::LineFeed:
         PrintAndFeed(mode_.LineSpacing);
@@ -335,6 +511,7 @@ class Interpreter {
       case Op::Init:
         FlushLineIfPending();
         mode_ = PrintMode{};
+        mode_.Table = &DefaultCodeTable(profile_.CommandSet);
         break;
       case Op::Silent:
         break;
@@ -384,6 +561,13 @@ class Interpreter {
       case Op::FeedDots180:
         PrintAndFeed(P(0) * 203.0 / 180.0);
         break;
+      case Op::ReverseFeed:
+        FlushLineIfPending();
+        if (P(0) > 0) {
+          Problem(FormatMessage("avanço reverso não desenhado: %s",
+                                HexBytes(rest.substr(0, c.Code.size() + 1))));
+        }
+        break;
       case Op::LineSpacing:
         mode_.LineSpacing = P(0);
         break;
@@ -414,6 +598,48 @@ class Interpreter {
         mode_.WidthMul = (P(0) >> 4 & 7) + 1;
         mode_.HeightMul = (P(0) & 7) + 1;
         break;
+      case Op::CharSpacing:
+        mode_.CharSpacing = P(0);
+        break;
+      case Op::AbsolutePosition:
+        // Ignored, as on the printer, when it lies beyond the print area.
+        if (P16(0) < AreaWidth()) x_ = P16(0);
+        break;
+      case Op::RelativePosition: {
+        const double to = x_ + static_cast<int16_t>(P16(0));
+        if (to >= 0 && to < AreaWidth()) x_ = to;
+        break;
+      }
+      case Op::LeftMargin:
+        // Takes effect at the start of a line, like the printer.
+        FlushLineIfPending();
+        mode_.LeftMargin = std::min(P16(0), paper_ - 1);
+        break;
+      case Op::AreaWidth:
+        FlushLineIfPending();
+        mode_.AreaWidth = P16(0);
+        break;
+      case Op::Reverse:
+        mode_.Reverse = P(0) & 1;
+        break;
+      case Op::UpsideDown:
+        mode_.UpsideDown = P(0) & 1;
+        break;
+      case Op::Rotate:
+        mode_.Rotated = P(0) % 48 == 1 || P(0) % 48 == 2;
+        break;
+      case Op::CodeTable:
+        SelectCodeTable(rest, c.Code.size() + 1, P(0));
+        break;
+      case Op::NationalSet:
+        if (P(0) <= 12) {
+          mode_.NationalSet = P(0);
+        } else {
+          Problem(FormatMessage("conjunto internacional %d não desenhado", P(0)));
+        }
+        break;
+      case Op::TabStops:
+        return TabStops(rest, c.Code.size());
       case Op::BarWidth:
         if (P(0) >= 1 && P(0) <= 6) {
           mode_.BarModule = P(0);
@@ -461,7 +687,39 @@ class Interpreter {
         mode_.Pitch = c.Action == Op::Pitch10 ? 10 : c.Action == Op::Pitch12 ? 12 : 15;
         break;
       case Op::LengthPrefixed:
-        return LengthPrefixed(rest, c.Code.size());
+        return LengthPrefixed(rest, c.Code.size() + c.Params);
+      case Op::BitImage:
+        return BitImage(rest, c.Code.size());
+      case Op::RasterImage:
+        return RasterImage(rest, c.Code.size());
+      case Op::GraphicsGs:
+        return Graphics(rest, c.Code.size(), false);
+      case Op::GraphicsGs8:
+        return Graphics(rest, c.Code.size(), true);
+      case Op::NvImagePrint:
+        FlushLineIfPending();
+        Problem(FormatMessage("imagem %d guardada na impressora (FS p): não desenhada", P(0)));
+        break;
+      case Op::NvImageDefine:
+        return NvImageDefine(rest, c.Code.size());
+      case Op::DownloadImage:
+        return DownloadImage(rest, c.Code.size());
+      case Op::DownloadPrint:
+        if (download_.Width == 0) {
+          Problem("imagem (GS /) não definida: nada impresso");
+        } else {
+          PlaceBitmap(download_, P(0) % 48 & 1 ? 2 : 1, P(0) % 48 & 2 ? 2 : 1);
+        }
+        break;
+      case Op::UserChars:
+        return UserChars(rest, c.Code.size());
+      case Op::RealTimeDle:
+        return RealTimeDle(rest, c.Code.size());
+      case Op::NulTerminated: {
+        const size_t end = rest.find('\0', c.Code.size());
+        if (end == std::string_view::npos) return IncompleteAll(rest);
+        return end + 1;
+      }
     }
     return 0;
   }
@@ -471,7 +729,7 @@ class Interpreter {
   void Mark(TMarkKind kind, std::string text) {
     FlushLineIfPending();
     if (receipt_.Truncated) return;
-    receipt_.Marks.push_back({kind, y_, std::move(text)});
+    receipt_.Marks.push_back({kind, y_, std::move(text), start_});
     Advance(kMarkRow);
   }
   void Problem(std::string text) { Mark(TMarkKind::Problem, std::move(text)); }
@@ -482,6 +740,10 @@ class Interpreter {
   void Incomplete(size_t len) {
     Problem("comando incompleto: " + HexBytes(bytes_.substr(pos_, len)));
     pos_ += len;
+  }
+  size_t IncompleteAll(std::string_view rest) {
+    Incomplete(rest.size());
+    return rest.size();
   }
 
   void Cut(bool partial) {
@@ -497,6 +759,12 @@ class Interpreter {
       y_ = kMaxReceiptDots;
       receipt_.Truncated = true;
     }
+  }
+
+  // The print area: from the left margin, GS W wide, never past the paper.
+  int AreaWidth() const {
+    const int room = paper_ - mode_.LeftMargin;
+    return std::max(1, mode_.AreaWidth > 0 ? std::min(mode_.AreaWidth, room) : room);
   }
 
   // Width of one character cell in the current mode: the model's own column
@@ -522,6 +790,7 @@ class Interpreter {
       }
       default:
         if (mode_.Small && mode_.WidthMul == 2) return per(2);
+        if (mode_.WidthMul > 2) return per(0) * mode_.WidthMul;
         return (mode_.Small ? per(1) : per(0)) * mode_.WidthMul;
     }
   }
@@ -533,92 +802,509 @@ class Interpreter {
     return (fontB ? kFontBHeight : kFontAHeight) * mode_.HeightMul;
   }
 
+  char32_t CharOf(unsigned char byte) const {
+    if (byte < 0x80 && mode_.NationalSet != 0) return NationalChar(mode_.NationalSet, byte);
+    return (*mode_.Table)[byte];
+  }
+
   void AddChar(unsigned char byte) {
     const double w = CellWidth();
-    if (x_ + w > paper_ + 0.01 || line_.size() >= kMaxGlyphsPerLine) {
+    const double advance = w + mode_.CharSpacing * mode_.WidthMul;
+    if (x_ + w > AreaWidth() + 0.01 || line_.size() >= kMaxGlyphsPerLine) {
       PrintAndFeed(mode_.LineSpacing);  // the printer wraps a full line
       if (receipt_.Truncated) return;
     }
-    if (line_.empty()) lineAlignment_ = mode_.Alignment;
+    if (line_.empty() && lineImages_.empty()) StartLine();
     TGlyph g;
     g.X = x_;
     g.Width = w;
     g.Height = CellHeight();
-    g.Byte = byte;
-    g.Style = static_cast<uint8_t>((mode_.Bold ? gsBold : 0) | (mode_.Italic ? gsItalic : 0));
+    g.Code = CharOf(byte);
+    g.Style = static_cast<uint8_t>((mode_.Bold ? gsBold : 0) | (mode_.Italic ? gsItalic : 0) |
+                                   (mode_.Reverse ? gsInverted : 0) |
+                                   (mode_.UpsideDown ? gsUpsideDown : 0) |
+                                   (mode_.Rotated ? gsRotated : 0));
     g.Underline = mode_.Underline;
     line_.push_back(g);
-    x_ += w;
+    x_ += advance;
+  }
+
+  void StartLine() {
+    lineAlignment_ = mode_.Alignment;
+    lineLeft_ = mode_.LeftMargin;
+    lineWidth_ = AreaWidth();
+    lineUpsideDown_ = mode_.UpsideDown;
   }
 
   void Tab() {
-    const double stop = 8 * static_cast<double>(paper_) / std::max(1, profile_.Columns[0]);
-    const double next = (static_cast<int>(x_ / stop + 1e-9) + 1) * stop;
-    if (next <= paper_) x_ = next;
+    double next = -1;
+    if (mode_.TabStops.empty()) {
+      const double stop = 8 * static_cast<double>(paper_) / std::max(1, profile_.Columns[0]);
+      next = (static_cast<int>(x_ / stop + 1e-9) + 1) * stop;
+    } else {
+      for (double s : mode_.TabStops) {
+        if (s > x_ + 1e-9) {
+          next = s;
+          break;
+        }
+      }
+    }
+    if (next >= 0 && next <= AreaWidth()) x_ = next;
   }
 
   // Prints the pending line, if any, and feeds: at least the line's height.
   void PrintAndFeed(double feed) {
     double height = 0;
-    if (!line_.empty()) {
+    if (!line_.empty() || !lineImages_.empty()) {
       double right = 0;
       for (const TGlyph& g : line_) {
         height = std::max(height, g.Height);
         right = std::max(right, g.X + g.Width);
       }
+      for (const TRaster& r : lineImages_) {
+        height = std::max<double>(height, r.Height);
+        right = std::max<double>(right, r.X + r.Width);
+      }
       double offset = 0;
-      if (lineAlignment_ == 1) offset = std::max(0.0, (paper_ - right) / 2);
-      if (lineAlignment_ == 2) offset = std::max(0.0, paper_ - right);
-      TTextLine line;
-      line.Bottom = y_ + height;
-      line.Glyphs = std::move(line_);
-      for (TGlyph& g : line.Glyphs) g.X += offset;
-      receipt_.Lines.push_back(std::move(line));
-      line_.clear();
+      if (lineAlignment_ == 1) offset = std::max(0.0, (lineWidth_ - right) / 2);
+      if (lineAlignment_ == 2) offset = std::max(0.0, lineWidth_ - right);
+      offset += lineLeft_;
+      if (!line_.empty()) {
+        TTextLine line;
+        line.Bottom = y_ + height;
+        line.Glyphs = std::move(line_);
+        for (TGlyph& g : line.Glyphs) {
+          g.X += offset;
+          // Upside-down printing turns the whole line: the first character
+          // ends up at the right.
+          if (lineUpsideDown_) g.X = 2 * lineLeft_ + lineWidth_ - g.X - g.Width;
+        }
+        receipt_.Lines.push_back(std::move(line));
+        line_.clear();
+      }
+      for (TRaster& r : lineImages_) {
+        r.X += static_cast<int>(std::lround(offset));
+        r.Y = static_cast<int>(std::lround(y_ + height)) - r.Height;
+        receipt_.Rasters.push_back(std::move(r));
+      }
+      lineImages_.clear();
     }
     x_ = 0;
     Advance(std::max(height, feed));
   }
 
   void FlushLine(double feed) {
-    if (!line_.empty()) PrintAndFeed(feed);
+    if (!line_.empty() || !lineImages_.empty()) PrintAndFeed(feed);
   }
   void FlushLineIfPending() { FlushLine(0); }
 
-  // Where a symbol of this width starts; one wider than the paper is centred
-  // and marked, since the printer cannot print it as it is.
+  // Where a symbol or picture of this width starts in the print area; one
+  // wider than the area starts at the margin, is cut at the paper's edge
+  // when drawn, and is marked.
   double AlignedX(double width) {
-    if (width > paper_) {
-      Problem(FormatMessage("símbolo mais largo que a área de impressão (%d > %d pontos)",
-                            static_cast<int>(std::ceil(width)), paper_));
-      return (paper_ - width) / 2;
+    const int area = AreaWidth();
+    if (width > area) {
+      Problem(FormatMessage("símbolo mais largo que a área de impressão (%d > %d pontos): cortado",
+                            static_cast<int>(std::ceil(width)), area));
+      return mode_.LeftMargin;
     }
-    if (mode_.Alignment == 1) return (paper_ - width) / 2;
-    if (mode_.Alignment == 2) return paper_ - width;
-    return 0;
+    if (mode_.Alignment == 1) return mode_.LeftMargin + std::floor((area - width) / 2);
+    if (mode_.Alignment == 2) return mode_.LeftMargin + area - width;
+    return mode_.LeftMargin;
+  }
+
+  void SelectCodeTable(std::string_view rest, size_t len, int n) {
+    if (const TCharTable* table = CodeTableFor(profile_.CommandSet, n)) {
+      mode_.Table = table;
+    } else {
+      Problem("tabela de caracteres não desenhada: " + HexBytes(rest.substr(0, len)));
+    }
+  }
+
+  // ESC D n1 ... nk NUL: tab stops in columns of the current cell width.
+  size_t TabStops(std::string_view rest, size_t code) {
+    const size_t end = rest.find('\0', code);
+    if (end == std::string_view::npos || end > code + kMaxTabStops) {
+      if (end == std::string_view::npos && rest.size() <= code + kMaxTabStops) {
+        return IncompleteAll(rest);
+      }
+      Invalid(rest, code + kMaxTabStops + 1);
+      return code + kMaxTabStops + 1;
+    }
+    mode_.TabStops.clear();
+    const double cell = CellWidth() + mode_.CharSpacing * mode_.WidthMul;
+    for (size_t i = code; i < end; ++i) {
+      const double stop = static_cast<unsigned char>(rest[i]) * cell;
+      if (!mode_.TabStops.empty() && stop <= mode_.TabStops.back()) break;
+      mode_.TabStops.push_back(stop);
+    }
+    return end + 1;
+  }
+
+  // ----------------------------------------------------------- pictures
+
+  // Whether another picture of this many dots still fits the receipt's
+  // budget; marks the first one that does not.
+  bool TakeRasterBudget(size_t dots) {
+    if (rasterDots_ + dots > kMaxRasterDots) {
+      Problem("imagens demais neste recibo: o resto não é desenhado");
+      rasterDots_ = kMaxRasterDots;
+      return false;
+    }
+    rasterDots_ += dots;
+    return true;
+  }
+
+  // Raster data, bytes of 8 dots left to right, bytesPerRow a row; the part
+  // that fits width x height dots after scaling.
+  static void FillRaster(TRaster& r, std::string_view data, size_t bytesPerRow, int sx, int sy) {
+    for (int y = 0; y < r.Height; ++y) {
+      const size_t row = static_cast<size_t>(y / sy) * bytesPerRow;
+      uint8_t* out = r.Dots.data() + static_cast<size_t>(y) * r.Width;
+      for (int x = 0; x < r.Width; ++x) {
+        const int dot = x / sx;
+        out[x] =
+            static_cast<uint8_t>(data[row + static_cast<size_t>(dot >> 3)] >> (7 - (dot & 7)) & 1);
+      }
+    }
+  }
+
+  // A picture on a row of its own, aligned like text, cut to the area and to
+  // the paper left.
+  void PlaceRaster(std::string_view data, size_t bytesPerRow, int rows, int sx, int sy) {
+    FlushLineIfPending();
+    if (receipt_.Truncated || rows == 0 || bytesPerRow == 0) return;
+    const double fullWidth = static_cast<double>(bytesPerRow) * 8 * sx;
+    TRaster r;
+    r.X = static_cast<int>(AlignedX(fullWidth));
+    r.Y = static_cast<int>(std::lround(y_));
+    const int roomRight = mode_.LeftMargin + AreaWidth() - r.X;
+    r.Width = static_cast<int>(std::min<double>(fullWidth, std::max(0, roomRight)));
+    const double fullHeight = static_cast<double>(rows) * sy;
+    r.Height = static_cast<int>(std::min(fullHeight, kMaxReceiptDots - r.Y + 1));
+    if (r.Width <= 0 || r.Height <= 0) return;
+    if (!TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) return;
+    r.Dots.resize(static_cast<size_t>(r.Width) * r.Height);
+    FillRaster(r, data, bytesPerRow, sx, sy);
+    receipt_.Rasters.push_back(std::move(r));
+    Advance(fullHeight);
+  }
+
+  void PlaceBitmap(const Bitmap& b, int sx, int sy) {
+    FlushLineIfPending();
+    if (receipt_.Truncated) return;
+    const double fullWidth = static_cast<double>(b.Width) * sx;
+    TRaster r;
+    r.X = static_cast<int>(AlignedX(fullWidth));
+    r.Y = static_cast<int>(std::lround(y_));
+    const int roomRight = mode_.LeftMargin + AreaWidth() - r.X;
+    r.Width = static_cast<int>(std::min<double>(fullWidth, std::max(0, roomRight)));
+    const double fullHeight = static_cast<double>(b.Height) * sy;
+    r.Height = static_cast<int>(std::min(fullHeight, kMaxReceiptDots - r.Y + 1));
+    if (r.Width <= 0 || r.Height <= 0) return;
+    if (!TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) return;
+    r.Dots.resize(static_cast<size_t>(r.Width) * r.Height);
+    for (int y = 0; y < r.Height; ++y) {
+      for (int x = 0; x < r.Width; ++x) {
+        r.Dots[static_cast<size_t>(y) * r.Width + x] =
+            b.Dots[static_cast<size_t>(y / sy) * b.Width + x / sx];
+      }
+    }
+    receipt_.Rasters.push_back(std::move(r));
+    Advance(fullHeight);
+  }
+
+  // Column data (each column `bytesPerColumn` bytes top to bottom, most
+  // significant bit on top) as a bitmap cut to maxWidth dots after scaling.
+  static Bitmap Columns(std::string_view data, size_t columns, size_t bytesPerColumn,
+                        int maxColumns) {
+    Bitmap b;
+    b.Width =
+        static_cast<int>(std::min<size_t>(columns, static_cast<size_t>(std::max(0, maxColumns))));
+    b.Height = static_cast<int>(bytesPerColumn * 8);
+    b.Dots.resize(static_cast<size_t>(b.Width) * b.Height);
+    for (int x = 0; x < b.Width; ++x) {
+      for (int y = 0; y < b.Height; ++y) {
+        const auto byte =
+            static_cast<unsigned char>(data[static_cast<size_t>(x) * bytesPerColumn + y / 8]);
+        b.Dots[static_cast<size_t>(y) * b.Width + x] = byte >> (7 - (y & 7)) & 1;
+      }
+    }
+    return b;
+  }
+
+  // ESC * m nL nH d...: a band of a bit image in the current line. 8-dot
+  // modes print each dot three rows high, single density two dots wide.
+  size_t BitImage(std::string_view rest, size_t code) {
+    if (rest.size() < code + 3) return IncompleteAll(rest);
+    const auto m = static_cast<unsigned char>(rest[code]);
+    const size_t n = static_cast<unsigned char>(rest[code + 1]) |
+                     static_cast<size_t>(static_cast<unsigned char>(rest[code + 2])) << 8;
+    if (m != 0 && m != 1 && m != 32 && m != 33) {
+      Invalid(rest, code + 3);
+      return code + 3;
+    }
+    const size_t perColumn = m >= 32 ? 3 : 1;
+    const size_t total = code + 3 + n * perColumn;
+    if (rest.size() < total) return IncompleteAll(rest);
+    const int sx = m == 0 || m == 32 ? 2 : 1;
+    const int sy = m < 32 ? 3 : 1;
+    if (line_.empty() && lineImages_.empty()) StartLine();
+    const int room = static_cast<int>(AreaWidth() - x_);
+    const Bitmap b = Columns(rest.substr(code + 3), n, perColumn, (room + sx - 1) / sx);
+    TRaster r;
+    r.X = static_cast<int>(x_);
+    r.Width = std::min(b.Width * sx, std::max(0, room));
+    r.Height = b.Height * sy;
+    if (r.Width > 0 && TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) {
+      r.Dots.resize(static_cast<size_t>(r.Width) * r.Height);
+      for (int y = 0; y < r.Height; ++y) {
+        for (int x = 0; x < r.Width; ++x) {
+          r.Dots[static_cast<size_t>(y) * r.Width + x] =
+              b.Dots[static_cast<size_t>(y / sy) * b.Width + x / sx];
+        }
+      }
+      lineImages_.push_back(std::move(r));
+    }
+    x_ += static_cast<double>(n) * sx;
+    return total;
+  }
+
+  // GS v 0 m xL xH yL yH d...: a raster picture on rows of its own.
+  size_t RasterImage(std::string_view rest, size_t code) {
+    if (rest.size() < code + 5) return IncompleteAll(rest);
+    const auto u = [&](size_t i) {
+      return static_cast<size_t>(static_cast<unsigned char>(rest[i]));
+    };
+    const size_t m = u(code) % 48;
+    const size_t x = u(code + 1) | u(code + 2) << 8;
+    const size_t y = u(code + 3) | u(code + 4) << 8;
+    if (m > 3) {
+      Invalid(rest, code + 5);
+      return code + 5;
+    }
+    // At most 65535 x 65535 bytes: no overflow in size_t, and nothing is
+    // read or allocated before that much has arrived.
+    const size_t total = code + 5 + x * y;
+    if (rest.size() < total) return IncompleteAll(rest);
+    PlaceRaster(rest.substr(code + 5, x * y), x, static_cast<int>(y), m & 1 ? 2 : 1, m & 2 ? 2 : 1);
+    return total;
+  }
+
+  // A raster picture from graphics data: a bx by c xL xH yL yH d...
+  // (monochrome); returns false when the data is not one.
+  static bool ParseGraphic(std::string_view body, Bitmap& b, int& sx, int& sy) {
+    if (body.size() < 8 || body[0] != '0') return false;
+    sx = body[1] == 2 ? 2 : 1;
+    sy = body[2] == 2 ? 2 : 1;
+    const auto u = [&](size_t i) {
+      return static_cast<size_t>(static_cast<unsigned char>(body[i]));
+    };
+    const size_t width = u(4) | u(5) << 8;
+    const size_t height = u(6) | u(7) << 8;
+    const size_t perRow = (width + 7) / 8;
+    if (width == 0 || height == 0 || body.size() < 8 + perRow * height) return false;
+    // Pictures wider than any paper are cut here already.
+    b.Width = static_cast<int>(std::min<size_t>(width, 4096));
+    b.Height = static_cast<int>(std::min<size_t>(height, static_cast<size_t>(kMaxReceiptDots)));
+    b.Dots.resize(static_cast<size_t>(b.Width) * b.Height);
+    for (int y = 0; y < b.Height; ++y) {
+      for (int x = 0; x < b.Width; ++x) {
+        const auto byte = static_cast<unsigned char>(body[8 + y * perRow + x / 8]);
+        b.Dots[static_cast<size_t>(y) * b.Width + x] = byte >> (7 - (x & 7)) & 1;
+      }
+    }
+    return true;
+  }
+
+  // GS ( L pL pH m fn ... and GS 8 L p1 p2 p3 p4 m fn ...: graphics. Raster
+  // pictures are stored and printed; stored pictures are kept by key for
+  // the job.
+  size_t Graphics(std::string_view rest, size_t code, bool wide) {
+    const size_t lengthBytes = wide ? 4 : 2;
+    if (rest.size() < code + lengthBytes) return IncompleteAll(rest);
+    uint64_t length = 0;
+    for (size_t i = 0; i < lengthBytes; ++i) {
+      length |= static_cast<uint64_t>(static_cast<unsigned char>(rest[code + i])) << (8 * i);
+    }
+    // A claimed length larger than what arrived (4 GB) is an incomplete
+    // command, found without reading or allocating anything.
+    if (rest.size() - code - lengthBytes < length) return IncompleteAll(rest);
+    const size_t total = code + lengthBytes + static_cast<size_t>(length);
+    const std::string_view body = rest.substr(code + lengthBytes, static_cast<size_t>(length));
+    if (body.size() < 2) {
+      Invalid(rest, total);
+      return total;
+    }
+    const auto fn = static_cast<unsigned char>(body[1]);
+    const auto keyOf = [&](size_t at) {
+      return static_cast<int>(static_cast<unsigned char>(body[at])) << 8 |
+             static_cast<unsigned char>(body[at + 1]);
+    };
+    Bitmap b;
+    int sx = 1, sy = 1;
+    switch (fn) {
+      case 2:
+      case 50:  // print the picture in the buffer
+        if (graphic_.Width > 0) PlaceBitmap(graphic_, graphicSx_, graphicSy_);
+        graphic_ = {};
+        break;
+      case 112:  // store a raster picture in the buffer
+        if (!ParseGraphic(body.substr(2), b, sx, sy)) {
+          Invalid(rest, std::min<size_t>(total, code + lengthBytes + 10));
+        } else if (body[5] == '1' || graphic_.Width == 0) {
+          // Colour 1 is the ink; other colours of a two-colour printer are
+          // drawn only when there is nothing else.
+          graphic_ = std::move(b);
+          graphicSx_ = sx;
+          graphicSy_ = sy;
+        }
+        break;
+      case 67:
+      case 83:  // define a picture by key: a kc1 kc2 b xL xH yL yH c d...
+        if (body.size() < 11 ||
+            !ParseGraphic(std::string(1, body[2]) + "\x01\x01" + body[10] +
+                              std::string(body.substr(6, 4)) + std::string(body.substr(11)),
+                          b, sx, sy)) {
+          Invalid(rest, std::min<size_t>(total, code + lengthBytes + 11));
+        } else {
+          stored_[keyOf(3)] = std::move(b);
+        }
+        break;
+      case 69:
+      case 85: {  // print a picture by key: kc1 kc2 x y
+        if (body.size() < 6) {
+          Invalid(rest, total);
+          break;
+        }
+        const auto found = stored_.find(keyOf(2));
+        if (found == stored_.end()) {
+          Problem(FormatMessage("imagem guardada na impressora (%s): não desenhada",
+                                HexBytes(body.substr(2, 2))));
+        } else {
+          PlaceBitmap(found->second, body[4] == 2 ? 2 : 1, body[5] == 2 ? 2 : 1);
+        }
+        break;
+      }
+      case 113:
+      case 68:
+      case 84:
+        Problem("imagem em colunas (GS ( L) não desenhada: " + HexBytes(rest.substr(0, 8)));
+        break;
+      default:
+        break;  // capacity queries, deleting, density: nothing on paper
+    }
+    return total;
+  }
+
+  // FS q n [xL xH yL yH d...]...: stores n pictures in the printer; nothing
+  // is printed.
+  size_t NvImageDefine(std::string_view rest, size_t code) {
+    if (rest.size() < code + 1) return IncompleteAll(rest);
+    const size_t count = static_cast<unsigned char>(rest[code]);
+    size_t at = code + 1;
+    for (size_t i = 0; i < count; ++i) {
+      if (rest.size() < at + 4) return IncompleteAll(rest);
+      const auto u = [&](size_t k) {
+        return static_cast<size_t>(static_cast<unsigned char>(rest[k]));
+      };
+      const size_t size = (u(at) | u(at + 1) << 8) * (u(at + 2) | u(at + 3) << 8) * 8;
+      at += 4;
+      if (rest.size() - at < size) return IncompleteAll(rest);
+      at += size;
+    }
+    return at;
+  }
+
+  // GS * x y d...: a downloaded bit image of x*8 by y*8 dots, in columns.
+  size_t DownloadImage(std::string_view rest, size_t code) {
+    if (rest.size() < code + 2) return IncompleteAll(rest);
+    const size_t x = static_cast<unsigned char>(rest[code]);
+    const size_t y = static_cast<unsigned char>(rest[code + 1]);
+    const size_t total = code + 2 + x * y * 8;
+    if (rest.size() < total) return IncompleteAll(rest);
+    if (x == 0 || y == 0) {
+      Invalid(rest, code + 2);
+      return total;
+    }
+    download_ = Columns(rest.substr(code + 2), x * 8, y, static_cast<int>(x * 8));
+    return total;
+  }
+
+  // ESC & y c1 c2 [x d1 ... d(y*x)]...: user-defined characters; the
+  // preview keeps the standard ones.
+  size_t UserChars(std::string_view rest, size_t code) {
+    if (rest.size() < code + 3) return IncompleteAll(rest);
+    const size_t y = static_cast<unsigned char>(rest[code]);
+    const int c1 = static_cast<unsigned char>(rest[code + 1]);
+    const int c2 = static_cast<unsigned char>(rest[code + 2]);
+    size_t at = code + 3;
+    for (int c = c1; c <= c2; ++c) {
+      if (rest.size() < at + 1) return IncompleteAll(rest);
+      const size_t x = static_cast<unsigned char>(rest[at]);
+      at += 1 + x * y;
+      if (rest.size() < at) return IncompleteAll(rest);
+    }
+    return at;
+  }
+
+  // DLE DC4 fn ...: real-time requests; fn 1 pulses the drawer.
+  size_t RealTimeDle(std::string_view rest, size_t code) {
+    if (rest.size() < code + 1) return IncompleteAll(rest);
+    const auto fn = static_cast<unsigned char>(rest[code]);
+    size_t total = 0;
+    switch (fn) {
+      case 1:
+      case 2:
+      case 3:
+        total = code + 3;
+        break;
+      case 7:
+        total = code + 2;
+        break;
+      case 8:
+        total = code + 8;
+        break;
+      default:
+        Invalid(rest, code + 1);
+        return code + 1;
+    }
+    if (rest.size() < total) return IncompleteAll(rest);
+    if (fn == 1) Mark(TMarkKind::Drawer, "gaveta acionada");
+    return total;
   }
 
   // ----------------------------------------------------------- symbols
+
+  // Draws a 1-D symbol with its human-readable text.
+  void PlaceSymbol(const TSymbol& symbol, const std::string& hriText, int module, int height,
+                   int hri, bool hriSmall) {
+    const double width = static_cast<double>(symbol.Width) * module;
+    const double x = AlignedX(width);
+    if (hri & 1) PlaceHri(hriText, x, width, hriSmall);
+    if (receipt_.Truncated) return;
+    receipt_.Bars.push_back({x, y_, module, height, symbol.Modules});
+    Advance(height);
+    if (hri & 2) {
+      Advance(kHriGap);
+      PlaceHri(hriText, x, width, hriSmall);
+    }
+  }
+
+  static std::string Printable(std::string_view content) {
+    std::string text;
+    for (char ch : content) {
+      if (static_cast<unsigned char>(ch) >= 0x20) text += ch;
+    }
+    return text;
+  }
 
   // Draws a Code 128 of the content with its human-readable text.
   void PlaceBars(std::string_view content, int module, int height, int hri, bool hriSmall) {
     FlushLineIfPending();
     const TSymbol symbol = EncodeCode128(content);
     if (!symbol.Ok) return Problem("Code 128 inválido: " + symbol.Error);
-    const double width = static_cast<double>(symbol.Width) * module;
-    const double x = AlignedX(width);
-    std::string text;
-    for (char ch : content) {
-      if (static_cast<unsigned char>(ch) >= 0x20) text += ch;
-    }
-    if (hri & 1) PlaceHri(text, x, width, hriSmall);
-    if (receipt_.Truncated) return;
-    receipt_.Bars.push_back({x, y_, module, height, symbol.Modules});
-    Advance(height);
-    if (hri & 2) {
-      Advance(kHriGap);
-      PlaceHri(text, x, width, hriSmall);
-    }
+    PlaceSymbol(symbol, Printable(content), module, height, hri, hriSmall);
   }
 
   void PlaceHri(const std::string& text, double barsX, double barsWidth, bool small) {
@@ -636,7 +1322,7 @@ class Interpreter {
       g.X = x;
       g.Width = cell;
       g.Height = height;
-      g.Byte = static_cast<uint8_t>(ch);
+      g.Code = static_cast<unsigned char>(ch);
       line.Glyphs.push_back(g);
       x += cell;
     }
@@ -644,33 +1330,32 @@ class Interpreter {
     Advance(height);
   }
 
+  void PlaceMatrix(const TSymbol& symbol, int moduleWidth, int moduleHeight) {
+    if (receipt_.Truncated) return;
+    const double width = static_cast<double>(symbol.Width) * moduleWidth;
+    const double x = AlignedX(width);
+    if (receipt_.Truncated) return;
+    receipt_.Matrices.push_back(
+        {x, y_, moduleWidth, moduleHeight, symbol.Width, symbol.Rows, symbol.Modules});
+    Advance(static_cast<double>(symbol.Rows) * moduleHeight);
+  }
+
   void PlaceQr(std::string_view data, int module, TQrLevel level) {
     FlushLineIfPending();
     if (data.empty()) return Problem("QR code sem dados: nada impresso");
     const TSymbol symbol = EncodeQr(data, level);
     if (!symbol.Ok) return Problem("QR code não impresso: " + symbol.Error);
-    if (receipt_.Truncated) return;
-    const double width = static_cast<double>(symbol.Width) * module;
-    const double x = AlignedX(width);
-    if (receipt_.Truncated) return;
-    receipt_.Matrices.push_back({x, y_, module, symbol.Width, symbol.Modules});
-    Advance(width);
+    PlaceMatrix(symbol, module, module);
   }
 
   static TQrLevel LevelFrom(int index) { return static_cast<TQrLevel>(std::clamp(index, 0, 3)); }
 
   // GS V m [n]: cut, with a feed first for the forms that carry n.
   size_t CutGs(std::string_view rest, size_t code) {
-    if (rest.size() <= code) {
-      Incomplete(rest.size());
-      return rest.size();
-    }
+    if (rest.size() <= code) return IncompleteAll(rest);
     const auto m = static_cast<unsigned char>(rest[code]);
     const bool withFeed = m >= 65;
-    if (withFeed && rest.size() <= code + 1) {
-      Incomplete(rest.size());
-      return rest.size();
-    }
+    if (withFeed && rest.size() <= code + 1) return IncompleteAll(rest);
     switch (m) {
       case 0:
       case 48:
@@ -702,34 +1387,89 @@ class Interpreter {
     return rest.size() >= at + 2 + length;
   }
 
-  size_t IncompleteAll(std::string_view rest) {
-    Incomplete(rest.size());
-    return rest.size();
+  // The symbologies of GS k, by m (0-6 NUL-terminated, 65-79 with a length).
+  static bool LinearKind(int m, TZintKind& kind, const char*& name) {
+    struct Entry {
+      int M;
+      TZintKind Kind;
+      const char* Name;
+    };
+    static constexpr Entry kKinds[] = {
+        {0, TZintKind::UpcA, "UPC-A"},
+        {1, TZintKind::UpcE, "UPC-E"},
+        {2, TZintKind::Ean13, "EAN-13"},
+        {3, TZintKind::Ean8, "EAN-8"},
+        {4, TZintKind::Code39, "Code 39"},
+        {5, TZintKind::Itf, "ITF"},
+        {6, TZintKind::Codabar, "Codabar"},
+        {72, TZintKind::Code93, "Code 93"},
+        {75, TZintKind::DataBarOmni, "GS1 DataBar"},
+        {76, TZintKind::DataBarTruncated, "GS1 DataBar"},
+        {77, TZintKind::DataBarLimited, "GS1 DataBar Limited"},
+        {79, TZintKind::Code128, "Code 128"},
+    };
+    const int key = m >= 65 && m <= 71 ? m - 65 : m;
+    for (const Entry& e : kKinds) {
+      if (e.M != key) continue;
+      kind = e.Kind;
+      name = e.Name;
+      return true;
+    }
+    return false;
   }
 
-  // GS k m ...: ESC/POS bar codes; Code 128 (m = 73) is drawn.
+  // GS k m ...: ESC/POS bar codes, drawn by zint.
   size_t BarcodeGs(std::string_view rest, size_t code) {
     if (rest.size() <= code) return IncompleteAll(rest);
     const auto m = static_cast<unsigned char>(rest[code]);
+    std::string_view data;
+    size_t total = 0;
     if (m <= 6) {
+      // NUL-terminated; the printer takes at most 255 data bytes.
       const size_t end = rest.find('\0', code + 1);
-      if (end == std::string_view::npos) return IncompleteAll(rest);
-      Problem("código de barras não desenhado: " + HexBytes(rest.substr(0, end + 1)));
-      return end + 1;
-    }
-    if (m < 65 || m > 79 || rest.size() < code + 2) {
-      if (m >= 65 && m <= 79) return IncompleteAll(rest);
+      if (end == std::string_view::npos) {
+        if (rest.size() <= code + 256) return IncompleteAll(rest);
+        Invalid(rest, code + 1);
+        return code + 1;
+      }
+      data = rest.substr(code + 1, end - code - 1);
+      total = end + 1;
+    } else if (m >= 65 && m <= 79) {
+      if (rest.size() < code + 2) return IncompleteAll(rest);
+      const size_t n = static_cast<unsigned char>(rest[code + 1]);
+      if (rest.size() < code + 2 + n) return IncompleteAll(rest);
+      data = rest.substr(code + 2, n);
+      total = code + 2 + n;
+    } else {
       Invalid(rest, code + 1);
       return code + 1;
     }
-    const size_t n = static_cast<unsigned char>(rest[code + 1]);
-    if (rest.size() < code + 2 + n) return IncompleteAll(rest);
-    const std::string_view data = rest.substr(code + 2, n);
-    const size_t total = code + 2 + n;
-    if (m != 73) {
+    FlushLineIfPending();
+    if (m == 73) return Code128Gs(data, total);
+    TZintKind kind{};
+    const char* name = nullptr;
+    if (!LinearKind(m, kind, name)) {
       Problem("código de barras não desenhado: " + HexBytes(rest.substr(0, total)));
       return total;
     }
+    std::string content(data);
+    if (kind == TZintKind::Code39) {
+      // The printer's start and stop characters; zint adds its own.
+      if (content.size() >= 2 && content.front() == '*' && content.back() == '*') {
+        content = content.substr(1, content.size() - 2);
+      }
+    }
+    const TSymbol symbol = EncodeZint(kind, content);
+    if (!symbol.Ok) {
+      Problem(FormatMessage("%s inválido: %s", name, symbol.Error));
+      return total;
+    }
+    const std::string text = symbol.Text.empty() ? Printable(data) : symbol.Text;
+    PlaceSymbol(symbol, text, mode_.BarModule, mode_.BarHeight, mode_.HriPosition, mode_.HriSmall);
+    return total;
+  }
+
+  size_t Code128Gs(std::string_view data, size_t total) {
     std::string content;
     std::string error;
     bool announced = false;
@@ -744,7 +1484,6 @@ class Interpreter {
     PlaceBars(content, mode_.BarModule, mode_.BarHeight, mode_.HriPosition, mode_.HriSmall);
     return total;
   }
-
   // The data of ESC/POS Code 128: code sets announced with {A, {B, {C; in
   // set C each byte is a pair of digits. Without an announcement the data
   // is taken as it is.
@@ -787,6 +1526,8 @@ class Interpreter {
   }
 
   // GS ( k pL pH cn fn ...: two-dimensional symbols; QR (cn 49) is drawn.
+  // GS ( k pL pH cn fn ...: two-dimensional symbols: QR (cn 49) by
+  // libqrencode, PDF417 (48), Aztec (53) and Data Matrix (54) by zint.
   size_t Symbol2dGs(std::string_view rest, size_t code) {
     size_t length = 0;
     if (!LengthField(rest, code, length)) return IncompleteAll(rest);
@@ -798,13 +1539,34 @@ class Interpreter {
     }
     const auto cn = static_cast<unsigned char>(body[0]);
     const auto fn = static_cast<unsigned char>(body[1]);
-    if (cn != 49) {
-      Problem("símbolo 2D não desenhado: " + HexBytes(rest.substr(0, total)));
-      return total;
-    }
     const auto arg = [&](size_t i) {
       return body.size() > i ? static_cast<int>(static_cast<unsigned char>(body[i])) : -1;
     };
+    const auto invalid = [&] { Invalid(rest, std::min<size_t>(total, code + 2 + 8)); };
+    switch (cn) {
+      case 49:
+        Qr2d(fn, arg, body, invalid);
+        break;
+      case 48:
+        Pdf417(fn, arg, body, invalid);
+        break;
+      case 53:
+      case 54:
+        AztecOrMatrix(cn == 53, fn, arg, body, invalid);
+        break;
+      default:
+        // MaxiCode, DataBar and composite symbols: settings are silent, the
+        // print is marked.
+        if (fn == 81) {
+          FlushLineIfPending();
+          Problem("símbolo 2D não desenhado: " + HexBytes(rest.substr(0, total)));
+        }
+    }
+    return total;
+  }
+
+  template <typename Arg, typename Fail>
+  void Qr2d(int fn, const Arg& arg, std::string_view body, const Fail& invalid) {
     switch (fn) {
       case 65:  // model
         if (arg(2) != 50) Problem("QR modelo " + std::to_string(arg(2) - 48) + " desenhado como 2");
@@ -813,19 +1575,19 @@ class Interpreter {
         if (arg(2) >= 1 && arg(2) <= 16) {
           mode_.QrModule = arg(2);
         } else {
-          Invalid(rest, total);
+          invalid();
         }
         break;
       case 69:  // error correction
         if (arg(2) >= 48 && arg(2) <= 51) {
           mode_.QrLevel = LevelFrom(arg(2) - 48);
         } else {
-          Invalid(rest, total);
+          invalid();
         }
         break;
       case 80:  // store
         if (body.size() < 3) {
-          Invalid(rest, total);
+          invalid();
         } else {
           qrData_ = std::string(body.substr(3));
         }
@@ -836,9 +1598,101 @@ class Interpreter {
       case 82:  // size query
         break;
       default:
-        Invalid(rest, total);
+        invalid();
     }
-    return total;
+  }
+
+  template <typename Arg, typename Fail>
+  void Pdf417(int fn, const Arg& arg, std::string_view body, const Fail& invalid) {
+    Symbol2dSettings& s = symbols_;
+    switch (fn) {
+      case 65:  // columns, 0 = automatic
+        if (arg(2) >= 0 && arg(2) <= 30)
+          s.Pdf417Columns = arg(2);
+        else
+          invalid();
+        break;
+      case 66:  // rows: zint chooses them from the columns
+        s.Pdf417Rows = arg(2);
+        break;
+      case 67:  // module width in dots
+        if (arg(2) >= 1 && arg(2) <= 8)
+          s.Pdf417Module = arg(2);
+        else
+          invalid();
+        break;
+      case 68:  // row height, times the module width
+        if (arg(2) >= 2 && arg(2) <= 8)
+          s.Pdf417RowHeight = arg(2);
+        else
+          invalid();
+        break;
+      case 69:  // error correction: m 48 and a level '0'-'8', or a ratio
+        if (arg(2) == 48 && arg(3) >= 48 && arg(3) <= 56)
+          s.Pdf417Level = arg(3) - 48;
+        else if (arg(2) == 49 && arg(3) >= 1 && arg(3) <= 40)
+          s.Pdf417Level = -1;
+        else
+          invalid();
+        break;
+      case 70:  // standard or truncated
+        s.Pdf417Truncated = arg(2) == 1;
+        break;
+      case 80:
+        if (body.size() < 3)
+          invalid();
+        else
+          s.Pdf417Data = std::string(body.substr(3));
+        break;
+      case 81: {
+        FlushLineIfPending();
+        if (s.Pdf417Data.empty()) return Problem("PDF417 sem dados: nada impresso");
+        const TSymbol symbol =
+            EncodeZint(s.Pdf417Truncated ? TZintKind::Pdf417Truncated : TZintKind::Pdf417,
+                       s.Pdf417Data, {s.Pdf417Level, s.Pdf417Columns});
+        if (!symbol.Ok) return Problem("PDF417 não impresso: " + symbol.Error);
+        PlaceMatrix(symbol, s.Pdf417Module, s.Pdf417Module * s.Pdf417RowHeight);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  template <typename Arg, typename Fail>
+  void AztecOrMatrix(bool aztec, int fn, const Arg& arg, std::string_view body,
+                     const Fail& invalid) {
+    Symbol2dSettings& s = symbols_;
+    int& module = aztec ? s.AztecModule : s.MatrixModule;
+    std::string& data = aztec ? s.AztecData : s.MatrixData;
+    const char* name = aztec ? "Aztec" : "Data Matrix";
+    switch (fn) {
+      case 66:  // mode and layers / size: zint chooses
+        if (aztec) s.AztecLayers = arg(3);
+        break;
+      case 67:
+        if (arg(2) >= 2 && arg(2) <= 16)
+          module = arg(2);
+        else
+          invalid();
+        break;
+      case 80:
+        if (body.size() < 3)
+          invalid();
+        else
+          data = std::string(body.substr(3));
+        break;
+      case 81: {
+        FlushLineIfPending();
+        if (data.empty()) return Problem(FormatMessage("%s sem dados: nada impresso", name));
+        const TSymbol symbol = EncodeZint(aztec ? TZintKind::Aztec : TZintKind::DataMatrix, data);
+        if (!symbol.Ok) return Problem(FormatMessage("%s não impresso: %s", name, symbol.Error));
+        PlaceMatrix(symbol, module, module);
+        break;
+      }
+      default:
+        break;
+    }
   }
 
   // Bematech GS k Q: error correction (0-3), module size in dots, two
@@ -930,7 +1784,7 @@ class Interpreter {
 
   const TPreviewProfile& profile_;
   std::string_view bytes_;
-  const std::vector<Command>& commands_;
+  const CommandSetTable& commands_;
   size_t pos_ = 0;
   int paper_ = 0;
   double y_ = 0;
@@ -940,6 +1794,18 @@ class Interpreter {
   int lineAlignment_ = 0;
   std::string qrData_;
   TReceipt receipt_;
+  size_t start_ = 0;  // where the command being run starts
+  std::vector<TRaster> lineImages_;
+  int lineLeft_ = 0;
+  int lineWidth_ = 0;
+  bool lineUpsideDown_ = false;
+  size_t rasterDots_ = 0;
+  Bitmap graphic_;  // GS ( L buffer
+  int graphicSx_ = 1;
+  int graphicSy_ = 1;
+  Bitmap download_;  // GS *
+  std::map<int, Bitmap> stored_;
+  Symbol2dSettings symbols_;
 };
 
 }  // namespace

@@ -47,12 +47,16 @@ TPreviewProfile ProfileForModel(const std::string& modelName);
 // unknown or malformed commands become marks on the receipt.
 TReceipt InterpretReceipt(const TPreviewProfile& profile, std::string_view bytes);
 
-// A drawn picture, 32-bit pixels 0x00RRGGBB, row by row.
+// A drawn picture in 8-bit grey (0 black, 255 white), row by row, Stride
+// bytes a row: ink is black, annotations are in lighter greys.
 struct TPreviewImage {
   int Width = 0;
   int Height = 0;
-  std::vector<uint32_t> Pixels;
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  int Stride = 0;
+  std::vector<uint8_t> Pixels;
+  uint8_t Grey(int x, int y) const { return Pixels[static_cast<size_t>(y) * Stride + x]; }
+  // The pixel as 0x00RRGGBB.
+  uint32_t At(int x, int y) const { return Grey(x, y) * 0x010101u; }
 };
 
 // The roll is wider than what the head reaches: 4 mm of blank paper on each
@@ -66,7 +70,7 @@ TPreviewImage DrawReceipt(const TReceipt& receipt);
 // Several receipts side by side, each under a caption (the model's name).
 TPreviewImage DrawSideBySide(const std::vector<TReceipt>& receipts,
                              const std::vector<std::string>& captions);
-// Encodes the picture as PNG.
+// Encodes the picture as a grey PNG, compressed for speed.
 std::string EncodePng(const TPreviewImage& image);
 // Writes the PNG to a file (platform/FileReplace.h: a temporary file made
 // exclusively beside it, renamed over it; a device or FIFO is written

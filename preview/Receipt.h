@@ -12,6 +12,9 @@ namespace tillvox::preview {
 enum TGlyphStyle : uint8_t {
   gsBold = 1,
   gsItalic = 2,
+  gsInverted = 4,    // white on a black cell
+  gsUpsideDown = 8,  // turned 180 degrees in its cell
+  gsRotated = 16,    // turned 90 degrees clockwise in its cell
 };
 
 // One printed character cell. The glyph fills the cell; x is relative to the
@@ -20,7 +23,7 @@ struct TGlyph {
   double X = 0;
   double Width = 0;
   double Height = 0;
-  uint8_t Byte = 0;  // Windows-1252
+  char32_t Code = 0;  // Unicode, after the printer's character table
   uint8_t Style = 0;
   uint8_t Underline = 0;  // dots of underline under the cell
 };
@@ -40,13 +43,25 @@ struct TBars {
   std::vector<bool> Modules;
 };
 
-// A two-dimensional matrix symbol (QR code), Size x Size modules.
+// A two-dimensional symbol (QR code, PDF417, ...): Columns x Rows modules.
 struct TMatrix {
   double X = 0;
   double Y = 0;
-  int ModuleSize = 1;
-  int Size = 0;
+  int ModuleWidth = 1;
+  int ModuleHeight = 1;
+  int Columns = 0;
+  int Rows = 0;
   std::vector<bool> Modules;  // row by row
+};
+
+// A picture (raster or bit image), already scaled to dots and cut to what
+// fits the paper: one byte per dot, non-zero = ink, row by row.
+struct TRaster {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Dots;
 };
 
 enum class TMarkKind : uint8_t {
@@ -61,7 +76,8 @@ enum class TMarkKind : uint8_t {
 struct TMark {
   TMarkKind Kind = TMarkKind::Problem;
   double Y = 0;
-  std::string Text;  // UTF-8
+  std::string Text;   // UTF-8
+  size_t Offset = 0;  // where the command starts in the byte stream
 };
 
 struct TReceipt {
@@ -71,6 +87,7 @@ struct TReceipt {
   std::vector<TTextLine> Lines;
   std::vector<TBars> Bars;
   std::vector<TMatrix> Matrices;
+  std::vector<TRaster> Rasters;
   std::vector<TMark> Marks;
 };
 

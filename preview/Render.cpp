@@ -1,14 +1,22 @@
-// Draws a receipt with Cairo: one pixel per printer dot, ink in black,
-// annotations (cuts, drawer, problems) in colour so they never pass for ink.
+// Draws a receipt into an 8-bit grey picture, one pixel per printer dot:
+// bars, matrices, pictures and underlines are set straight into the pixels,
+// text and annotations go through Cairo. Cairo's A8 surface holds how dark
+// each pixel is (its alpha); the picture is turned into grey levels at the
+// end. Annotations (cuts, drawer, problems) stay lighter than ink, so they
+// never pass for it.
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/Errors.h"
 #include "platform/FileReplace.h"
@@ -25,12 +33,15 @@ constexpr const char* kMonoFamily = "DejaVu Sans Mono";
 constexpr const char* kNoteFamily = "DejaVu Sans";
 constexpr double kNoteSize = 13;
 constexpr int kCaptionHeight = 40;
+// How dark the background around the paper and the annotations are.
+constexpr uint8_t kBackground = 38;
+constexpr double kNoteInk = 0.45;
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>;
 using ContextPtr = std::unique_ptr<cairo_t, void (*)(cairo_t*)>;
-using FacePtr = std::unique_ptr<cairo_font_face_t, void (*)(cairo_font_face_t*)>;
 
-// The monospace faces and, per face, the glyph of each Windows-1252 byte.
+// The monospace faces and, per face, the glyph of each character, looked up
+// once per character and kept.
 class GlyphTable {
  public:
   GlyphTable() {
@@ -46,47 +57,74 @@ class GlyphTable {
       cairo_matrix_init_identity(&identity);
       cairo_font_options_t* options = cairo_font_options_create();
       cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-      cairo_scaled_font_t* font =
-          cairo_scaled_font_create(faces_[style], &size, &identity, options);
+      fonts_[style] = cairo_scaled_font_create(faces_[style], &size, &identity, options);
       cairo_font_options_destroy(options);
       if (style == 0) {
         cairo_font_extents_t extents;
-        cairo_scaled_font_extents(font, &extents);
+        cairo_scaled_font_extents(fonts_[style], &extents);
         if (extents.ascent > 0) ascent_ = extents.ascent / kSize;
         if (extents.descent > 0) descent_ = extents.descent / kSize;
         if (extents.max_x_advance > 0) advance_ = extents.max_x_advance / kSize;
       }
-      for (int b = 0; b < 256; ++b) {
-        const bool blank = b < 0x20 || b == 0x7f;
-        const std::string utf8 = blank ? " " : Win1252ToUtf8(std::string(1, static_cast<char>(b)));
-        cairo_glyph_t* glyphs = nullptr;
-        int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                             &glyphs, &count, nullptr, nullptr,
-                                             nullptr) == CAIRO_STATUS_SUCCESS &&
-            count > 0) {
-          index_[style][b] = glyphs[0].index;
-        }
-        cairo_glyph_free(glyphs);
-      }
-      cairo_scaled_font_destroy(font);
     }
   }
   ~GlyphTable() {
+    for (cairo_scaled_font_t* font : fonts_) cairo_scaled_font_destroy(font);
     for (cairo_font_face_t* face : faces_) cairo_font_face_destroy(face);
   }
   GlyphTable(const GlyphTable&) = delete;
   GlyphTable& operator=(const GlyphTable&) = delete;
 
   cairo_font_face_t* Face(int style) const { return faces_[style & 3]; }
-  unsigned long Index(int style, uint8_t byte) const { return index_[style & 3][byte]; }
+  unsigned long Index(int style, char32_t code) {
+    const std::lock_guard lock(mutex_);
+    auto& cache = index_[style & 3];
+    const auto found = cache.find(code);
+    if (found != cache.end()) return found->second;
+    unsigned long index = 0;
+    if (code >= 0x20 && code != 0x7f && code < 0x110000 && !(code >= 0x80 && code < 0xa0)) {
+      char utf8[5] = {};
+      EncodeUtf8(code, utf8);
+      cairo_glyph_t* glyphs = nullptr;
+      int count = 0;
+      if (cairo_scaled_font_text_to_glyphs(fonts_[style & 3], 0, 0, utf8,
+                                           static_cast<int>(std::strlen(utf8)), &glyphs, &count,
+                                           nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+          count > 0) {
+        index = glyphs[0].index;
+      }
+      cairo_glyph_free(glyphs);
+    }
+    cache.emplace(code, index);
+    return index;
+  }
   double Ascent() const { return ascent_; }
   double Descent() const { return descent_; }
   double Advance() const { return advance_; }
 
  private:
+  static void EncodeUtf8(char32_t c, char* out) {
+    if (c < 0x80) {
+      out[0] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      out[0] = static_cast<char>(0xC0 | c >> 6);
+      out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out[0] = static_cast<char>(0xE0 | c >> 12);
+      out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out[0] = static_cast<char>(0xF0 | c >> 18);
+      out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+
   std::array<cairo_font_face_t*, 4> faces_{};
-  std::array<std::array<unsigned long, 256>, 4> index_{};
+  std::array<cairo_scaled_font_t*, 4> fonts_{};
+  std::array<std::unordered_map<char32_t, unsigned long>, 4> index_;
+  std::mutex mutex_;
   double ascent_ = 0.8;
   double descent_ = 0.2;
   double advance_ = 0.6;
@@ -94,13 +132,83 @@ class GlyphTable {
 
 // Built once and kept for the life of the process, like the font caches
 // behind it.
-const GlyphTable& Glyphs() {
-  static const GlyphTable* table = new GlyphTable;
+GlyphTable& Glyphs() {
+  static GlyphTable* table = new GlyphTable;
   return *table;
 }
 
+// The pixels of one paper in the picture: its printable area's top left
+// corner at (ox, oy), everything clipped to that area.
+struct Canvas {
+  uint8_t* Pixels;
+  int Stride;
+  int Ox;
+  int Oy;
+  int Width;   // printable area, dots
+  int Height;  // paper used, dots
+
+  // Sets the rectangle (paper coordinates) to full ink, cut to the area.
+  void Fill(long x0, long y0, long x1, long y1, uint8_t value = 255) const {
+    x0 = std::max(x0, 0L);
+    y0 = std::max(y0, 0L);
+    x1 = std::min(x1, static_cast<long>(Width));
+    y1 = std::min(y1, static_cast<long>(Height));
+    if (x0 >= x1) return;
+    for (long y = y0; y < y1; ++y) {
+      std::memset(Pixels + (Oy + y) * Stride + Ox + x0, value, static_cast<size_t>(x1 - x0));
+    }
+  }
+};
+
+void DrawModules(const Canvas& canvas, double x0, double y0, int width, int rows, int moduleW,
+                 int moduleH, const std::vector<bool>& modules) {
+  const long x = std::lround(x0);
+  const long y = std::lround(y0);
+  for (int r = 0; r < rows; ++r) {
+    int c = 0;
+    while (c < width) {
+      if (!modules[static_cast<size_t>(r) * width + c]) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < width && modules[static_cast<size_t>(r) * width + end]) ++end;
+      canvas.Fill(x + static_cast<long>(c) * moduleW, y + static_cast<long>(r) * moduleH,
+                  x + static_cast<long>(end) * moduleW, y + static_cast<long>(r + 1) * moduleH);
+      c = end;
+    }
+  }
+}
+
+void DrawRaster(const Canvas& canvas, const TRaster& r) {
+  for (int y = 0; y < r.Height; ++y) {
+    const long py = r.Y + y;
+    if (py < 0 || py >= canvas.Height) continue;
+    uint8_t* row = canvas.Pixels + (canvas.Oy + py) * canvas.Stride + canvas.Ox;
+    const uint8_t* dots = r.Dots.data() + static_cast<size_t>(y) * r.Width;
+    const int from = std::max(0, -r.X);
+    const int to = std::min(r.Width, canvas.Width - r.X);
+    for (int x = from; x < to; ++x) {
+      if (dots[x]) row[r.X + x] = 255;
+    }
+  }
+}
+
+// Underlines and the black cells of reverse printing.
+void DrawCellInk(const Canvas& canvas, const TTextLine& line) {
+  for (const TGlyph& g : line.Glyphs) {
+    const long left = std::lround(g.X);
+    const long right = std::lround(g.X + g.Width);
+    const long bottom = std::lround(line.Bottom);
+    if (g.Style & gsInverted) canvas.Fill(left, std::lround(line.Bottom - g.Height), right, bottom);
+    if (g.Underline != 0 && !(g.Style & gsInverted)) {
+      canvas.Fill(left, bottom - g.Underline, right, bottom);
+    }
+  }
+}
+
 void DrawLine(cairo_t* cr, const TTextLine& line) {
-  const GlyphTable& table = Glyphs();
+  GlyphTable& table = Glyphs();
   std::vector<cairo_glyph_t> run;
   size_t i = 0;
   while (i < line.Glyphs.size()) {
@@ -114,35 +222,43 @@ void DrawLine(cairo_t* cr, const TTextLine& line) {
     for (; j < line.Glyphs.size(); ++j) {
       const TGlyph& g = line.Glyphs[j];
       if (g.Style != first.Style || g.Width != first.Width || g.Height != first.Height) break;
-      run.push_back({table.Index(g.Style, g.Byte), g.X, baseline});
+      run.push_back({table.Index(g.Style, g.Code), g.X, baseline});
     }
     cairo_set_font_face(cr, table.Face(first.Style));
-    cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, sx, sy);
-    cairo_set_font_matrix(cr, &matrix);
-    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+    cairo_set_operator(cr, first.Style & gsInverted ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_OVER);
+    if (first.Style & (gsUpsideDown | gsRotated)) {
+      // Turned glyphs, each about the centre of its cell.
+      const bool rotated = first.Style & gsRotated;
+      for (size_t k = 0; k < run.size(); ++k) {
+        const TGlyph& g = line.Glyphs[i + k];
+        cairo_save(cr);
+        cairo_translate(cr, g.X + g.Width / 2, line.Bottom - g.Height / 2);
+        cairo_rotate(cr, rotated ? M_PI / 2 : M_PI);
+        cairo_matrix_t matrix;
+        // A turned cell is as wide as the upright one is high.
+        if (rotated) {
+          cairo_matrix_init_scale(&matrix, g.Height / table.Advance(),
+                                  g.Width / (table.Ascent() + table.Descent()));
+        } else {
+          cairo_matrix_init_scale(&matrix, sx, sy);
+        }
+        cairo_set_font_matrix(cr, &matrix);
+        const double w = rotated ? g.Height : g.Width;
+        const double h = rotated ? g.Width : g.Height;
+        cairo_glyph_t glyph = {run[k].index, -w / 2,
+                               h / 2 - table.Descent() * (rotated ? matrix.yy : sy)};
+        cairo_show_glyphs(cr, &glyph, 1);
+        cairo_restore(cr);
+      }
+    } else {
+      cairo_matrix_t matrix;
+      cairo_matrix_init_scale(&matrix, sx, sy);
+      cairo_set_font_matrix(cr, &matrix);
+      cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+    }
     i = j;
   }
-}
-
-void DrawModules(cairo_t* cr, double x0, double y0, int width, int rows, int moduleW, int moduleH,
-                 const std::vector<bool>& modules) {
-  const double x = std::round(x0);
-  const double y = std::round(y0);
-  for (int r = 0; r < rows; ++r) {
-    int c = 0;
-    while (c < width) {
-      if (!modules[static_cast<size_t>(r) * width + c]) {
-        ++c;
-        continue;
-      }
-      int end = c;
-      while (end < width && modules[static_cast<size_t>(r) * width + end]) ++end;
-      cairo_rectangle(cr, x + c * moduleW, y + r * moduleH, (end - c) * moduleW, moduleH);
-      c = end;
-    }
-  }
-  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
 void NoteFont(cairo_t* cr, bool bold) {
@@ -150,6 +266,8 @@ void NoteFont(cairo_t* cr, bool bold) {
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kNoteSize);
 }
+
+void Darkness(cairo_t* cr, double value) { cairo_set_source_rgba(cr, 0, 0, 0, value); }
 
 void DrawMark(cairo_t* cr, const TMark& mark, int paper) {
   const double mid = std::round(mark.Y + 11) + 0.5;
@@ -160,7 +278,7 @@ void DrawMark(cairo_t* cr, const TMark& mark, int paper) {
     case TMarkKind::PartialCut: {
       const std::string label = "\xE2\x9C\x82 " + mark.Text;  // scissors
       cairo_text_extents(cr, label.c_str(), &ext);
-      cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+      Darkness(cr, 0.55);
       const double dashes[] = {6, 4};
       cairo_set_dash(cr, dashes, mark.Kind == TMarkKind::FullCut ? 2 : 0, 0);
       cairo_set_line_width(cr, 1);
@@ -170,17 +288,17 @@ void DrawMark(cairo_t* cr, const TMark& mark, int paper) {
       cairo_set_dash(cr, nullptr, 0, 0);
       if (mark.Kind == TMarkKind::PartialCut) {
         // A partial cut leaves a bridge in the middle.
-        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_rectangle(cr, paper / 2.0 - 8, mid - 1, 16, 2);
         cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       }
       cairo_move_to(cr, 4, mid + 4);
       cairo_show_text(cr, label.c_str());
       break;
     }
     case TMarkKind::Drawer: {
-      cairo_set_source_rgb(cr, 0.1, 0.3, 0.8);
+      Darkness(cr, kNoteInk);
       cairo_move_to(cr, 4, mid - 6);
       cairo_line_to(cr, 14, mid);
       cairo_line_to(cr, 4, mid + 6);
@@ -192,10 +310,10 @@ void DrawMark(cairo_t* cr, const TMark& mark, int paper) {
     }
     case TMarkKind::Problem: {
       cairo_text_extents(cr, mark.Text.c_str(), &ext);
-      cairo_set_source_rgb(cr, 1, 0.92, 0.92);
       cairo_rectangle(cr, 1.5, mark.Y + 2.5, std::min<double>(ext.x_advance + 10, paper - 3), 17);
+      Darkness(cr, 0.06);
       cairo_fill_preserve(cr);
-      cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+      Darkness(cr, kNoteInk);
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
       cairo_move_to(cr, 6, mid + 4);
@@ -205,75 +323,71 @@ void DrawMark(cairo_t* cr, const TMark& mark, int paper) {
   }
 }
 
-// Paper and everything on it, with its top left corner at (ox, oy).
-void DrawPaper(cairo_t* cr, const TReceipt& receipt, double ox, double oy) {
-  cairo_save(cr);
-  cairo_translate(cr, ox, oy);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, -kPaperMargin, -kPaperMargin, receipt.PaperWidth + 2 * kPaperMargin,
-                  std::ceil(receipt.Height) + 2 * kPaperMargin);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  // A symbol wider than the printable area is drawn whole, over the blank
-  // margin, and marked by the interpreter: the picture still shows what the
-  // job asked for.
+// Paper and everything on it, with its printable area's top left corner at
+// (ox, oy) of the picture.
+void DrawPaper(cairo_t* cr, uint8_t* pixels, int stride, const TReceipt& receipt, int ox, int oy) {
+  const int height = static_cast<int>(std::ceil(receipt.Height));
+  // Blank paper, its margins included.
+  cairo_surface_flush(cairo_get_target(cr));
+  for (int y = oy - kPaperMargin; y < oy + height + kPaperMargin; ++y) {
+    std::memset(pixels + static_cast<size_t>(y) * stride + ox - kPaperMargin, 0,
+                static_cast<size_t>(receipt.PaperWidth + 2 * kPaperMargin));
+  }
+  // Ink that is a matter of whole dots: nothing outside the printable area.
+  const Canvas canvas{pixels, stride, ox, oy, receipt.PaperWidth, height};
   for (const TBars& bars : receipt.Bars) {
-    DrawModules(cr, bars.X, bars.Y, static_cast<int>(bars.Modules.size()), 1, bars.ModuleWidth,
+    DrawModules(canvas, bars.X, bars.Y, static_cast<int>(bars.Modules.size()), 1, bars.ModuleWidth,
                 bars.Height, bars.Modules);
   }
   for (const TMatrix& m : receipt.Matrices) {
-    DrawModules(cr, m.X, m.Y, m.Size, m.Size, m.ModuleSize, m.ModuleSize, m.Modules);
+    DrawModules(canvas, m.X, m.Y, m.Columns, m.Rows, m.ModuleWidth, m.ModuleHeight, m.Modules);
   }
-  cairo_rectangle(cr, 0, 0, receipt.PaperWidth, std::ceil(receipt.Height));
-  cairo_clip(cr);
-  for (const TTextLine& line : receipt.Lines) {
-    for (const TGlyph& g : line.Glyphs) {
-      if (g.Underline == 0) continue;
-      cairo_rectangle(cr, std::round(g.X), line.Bottom - g.Underline,
-                      std::round(g.X + g.Width) - std::round(g.X), g.Underline);
-    }
-  }
-  cairo_fill(cr);
+  for (const TRaster& r : receipt.Rasters) DrawRaster(canvas, r);
+  for (const TTextLine& line : receipt.Lines) DrawCellInk(canvas, line);
+  cairo_surface_mark_dirty(cairo_get_target(cr));
 
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_save(cr);
+  cairo_translate(cr, ox, oy);
+  cairo_rectangle(cr, 0, 0, receipt.PaperWidth, height);
+  cairo_clip(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
   for (const TTextLine& line : receipt.Lines) DrawLine(cr, line);
+  cairo_reset_clip(cr);
   for (const TMark& mark : receipt.Marks) DrawMark(cr, mark, receipt.PaperWidth);
   cairo_restore(cr);
 }
 
-TPreviewImage ToImage(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  TPreviewImage image;
-  image.Width = cairo_image_surface_get_width(surface);
-  image.Height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
-  for (int y = 0; y < image.Height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < image.Width; ++x) {
-      image.Pixels[static_cast<size_t>(y) * image.Width + x] = row[x] & 0x00FFFFFF;
+// A picture of the given size on the background, with a Cairo context
+// drawing into its pixels (as darkness, turned into grey by Finish).
+struct Drawing {
+  TPreviewImage Image;
+  SurfacePtr Surface{nullptr, &cairo_surface_destroy};
+  ContextPtr Context{nullptr, &cairo_destroy};
+
+  Drawing(int width, int height) {
+    Image.Width = width;
+    Image.Height = height;
+    Image.Stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    // The size is known before anything is drawn: one allocation.
+    Image.Pixels.assign(static_cast<size_t>(Image.Stride) * height, kBackground);
+    Surface.reset(cairo_image_surface_create_for_data(Image.Pixels.data(), CAIRO_FORMAT_A8, width,
+                                                      height, Image.Stride));
+    if (cairo_surface_status(Surface.get()) != CAIRO_STATUS_SUCCESS) {
+      throw Exception(FormatMessage("Não foi possível criar a imagem de %dx%d pontos: %s", width,
+                                    height,
+                                    cairo_status_to_string(cairo_surface_status(Surface.get()))));
     }
+    Context.reset(cairo_create(Surface.get()));
   }
-  return image;
-}
 
-SurfacePtr NewSurface(int width, int height) {
-  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height),
-                     &cairo_surface_destroy);
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    throw Exception(FormatMessage("Não foi possível criar a imagem de %dx%d pontos: %s", width,
-                                  height,
-                                  cairo_status_to_string(cairo_surface_status(surface.get()))));
+  TPreviewImage Finish() {
+    Context.reset();
+    cairo_surface_finish(Surface.get());
+    Surface.reset();
+    for (uint8_t& p : Image.Pixels) p = static_cast<uint8_t>(255 - p);
+    return std::move(Image);
   }
-  return surface;
-}
-
-void Background(cairo_t* cr) {
-  cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  cairo_paint(cr);
-}
+};
 
 int ImageHeight(const TReceipt& receipt) {
   return static_cast<int>(std::ceil(receipt.Height)) + 2 * kImageMargin;
@@ -282,11 +396,10 @@ int ImageHeight(const TReceipt& receipt) {
 }  // namespace
 
 TPreviewImage DrawReceipt(const TReceipt& receipt) {
-  SurfacePtr surface = NewSurface(receipt.PaperWidth + 2 * kImageMargin, ImageHeight(receipt));
-  ContextPtr cr(cairo_create(surface.get()), &cairo_destroy);
-  Background(cr.get());
-  DrawPaper(cr.get(), receipt, kImageMargin, kImageMargin);
-  return ToImage(surface.get());
+  Drawing d(receipt.PaperWidth + 2 * kImageMargin, ImageHeight(receipt));
+  DrawPaper(d.Context.get(), d.Image.Pixels.data(), d.Image.Stride, receipt, kImageMargin,
+            kImageMargin);
+  return d.Finish();
 }
 
 TPreviewImage DrawSideBySide(const std::vector<TReceipt>& receipts,
@@ -297,54 +410,80 @@ TPreviewImage DrawSideBySide(const std::vector<TReceipt>& receipts,
     width += r.PaperWidth + 2 * kImageMargin;
     height = std::max(height, ImageHeight(r));
   }
-  SurfacePtr surface = NewSurface(std::max(width, 1), height + kCaptionHeight);
-  ContextPtr cr(cairo_create(surface.get()), &cairo_destroy);
-  Background(cr.get());
+  Drawing d(std::max(width, 1), height + kCaptionHeight);
+  cairo_t* cr = d.Context.get();
   int x = 0;
   for (size_t i = 0; i < receipts.size(); ++i) {
     const TReceipt& r = receipts[i];
+    DrawPaper(cr, d.Image.Pixels.data(), d.Image.Stride, r, x + kImageMargin,
+              kCaptionHeight + kImageMargin);
     if (i < captions.size()) {
-      cairo_set_source_rgb(cr.get(), 0.1, 0.1, 0.1);
-      NoteFont(cr.get(), true);
-      cairo_set_font_size(cr.get(), 18);
+      Darkness(cr, 0.9);
+      NoteFont(cr, true);
+      cairo_set_font_size(cr, 18);
       cairo_text_extents_t ext;
       const std::string caption = EnsureUtf8(captions[i]);
-      cairo_text_extents(cr.get(), caption.c_str(), &ext);
+      cairo_text_extents(cr, caption.c_str(), &ext);
       const double cx = x + kImageMargin + (r.PaperWidth - ext.x_advance) / 2;
-      cairo_move_to(cr.get(), std::max<double>(x + 4, cx), kCaptionHeight - 10);
-      cairo_show_text(cr.get(), caption.c_str());
+      cairo_move_to(cr, std::max<double>(x + 4, cx), kCaptionHeight - 10);
+      cairo_show_text(cr, caption.c_str());
     }
-    DrawPaper(cr.get(), r, x + kImageMargin, kCaptionHeight + kImageMargin);
     x += r.PaperWidth + 2 * kImageMargin;
   }
-  return ToImage(surface.get());
+  return d.Finish();
 }
 
 namespace {
 
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+// libpng reports errors by longjmp: nothing here owns anything that needs
+// a destructor between setjmp and the calls that may jump.
+bool EncodeGreyPng(const TPreviewImage& image, std::string& out, std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) {
+    error = "sem memória";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "erro do libpng";
+    return false;
+  }
+  png_set_write_fn(png, &out, &AppendToString, nullptr);
+  // Mostly blank paper: fast compression does almost as well as the best.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width),
+               static_cast<png_uint_32>(image.Height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (int y = 0; y < image.Height; ++y) {
+    png_write_row(png, image.Pixels.data() + static_cast<size_t>(y) * image.Stride);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
 
 std::string EncodePng(const TPreviewImage& image) {
-  SurfacePtr surface = NewSurface(std::max(image.Width, 1), std::max(image.Height, 1));
-  cairo_surface_flush(surface.get());
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int y = 0; y < image.Height; ++y) {
-    std::memcpy(data + static_cast<size_t>(y) * stride,
-                image.Pixels.data() + static_cast<size_t>(y) * image.Width,
-                static_cast<size_t>(image.Width) * 4);
+  TPreviewImage blank;
+  const TPreviewImage* source = &image;
+  if (image.Width <= 0 || image.Height <= 0) {
+    blank.Width = blank.Height = blank.Stride = 1;
+    blank.Pixels.assign(1, 255);
+    source = &blank;
   }
-  cairo_surface_mark_dirty(surface.get());
   std::string png;
-  const cairo_status_t status =
-      cairo_surface_write_to_png_stream(surface.get(), &AppendToString, &png);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw Exception(FormatMessage("Falha ao gerar o PNG: %s", cairo_status_to_string(status)));
+  std::string error;
+  if (!EncodeGreyPng(*source, png, error)) {
+    throw Exception(FormatMessage("Falha ao gerar o PNG: %s", error));
   }
   return png;
 }

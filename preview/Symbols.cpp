@@ -7,7 +7,50 @@
 
 namespace tillvox::preview {
 
-TSymbol EncodeCode128(std::string_view data) {
+namespace {
+
+// zint's symbology for each kind; the data of UPC/EAN may carry its check
+// digit or not, which zint takes as two symbologies.
+int Symbology(TZintKind kind, size_t length) {
+  switch (kind) {
+    case TZintKind::UpcA:
+      return length >= 12 ? BARCODE_UPCA_CHK : BARCODE_UPCA;
+    case TZintKind::UpcE:
+      return length >= 8 ? BARCODE_UPCE_CHK : BARCODE_UPCE;
+    case TZintKind::Ean13:
+      return length >= 13 ? BARCODE_EANX_CHK : BARCODE_EANX;
+    case TZintKind::Ean8:
+      return length >= 8 ? BARCODE_EANX_CHK : BARCODE_EANX;
+    case TZintKind::Code39:
+      return BARCODE_CODE39;
+    case TZintKind::Itf:
+      return BARCODE_C25INTER;
+    case TZintKind::Codabar:
+      return BARCODE_CODABAR;
+    case TZintKind::Code93:
+      return BARCODE_CODE93;
+    case TZintKind::Code128:
+      return BARCODE_CODE128;
+    case TZintKind::DataBarOmni:
+    case TZintKind::DataBarTruncated:
+      return BARCODE_DBAR_OMN;
+    case TZintKind::DataBarLimited:
+      return BARCODE_DBAR_LTD;
+    case TZintKind::Pdf417:
+      return BARCODE_PDF417;
+    case TZintKind::Pdf417Truncated:
+      return BARCODE_PDF417COMP;
+    case TZintKind::Aztec:
+      return BARCODE_AZTEC;
+    case TZintKind::DataMatrix:
+      return BARCODE_DATAMATRIX;
+  }
+  return BARCODE_CODE128;
+}
+
+}  // namespace
+
+TSymbol EncodeZint(TZintKind kind, std::string_view data, TZintOptions options) {
   TSymbol out;
   if (data.empty()) {
     out.Error = "sem dados";
@@ -19,8 +62,10 @@ TSymbol EncodeCode128(std::string_view data) {
     out.Error = "sem memória";
     return out;
   }
-  symbol->symbology = BARCODE_CODE128;
+  symbol->symbology = Symbology(kind, data.size());
   symbol->input_mode = DATA_MODE;
+  if (options.Option1 >= 0) symbol->option_1 = options.Option1;
+  symbol->option_2 = options.Option2;
   const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
                                  static_cast<int>(data.size()));
   if (rc >= ZINT_ERROR) {
@@ -29,13 +74,20 @@ TSymbol EncodeCode128(std::string_view data) {
   }
   out.Ok = true;
   out.Width = symbol->width;
-  out.Modules.resize(static_cast<size_t>(out.Width));
-  for (int x = 0; x < out.Width; ++x) {
-    // zint packs each row's modules as bits, least significant first.
-    out.Modules[static_cast<size_t>(x)] = ((symbol->encoded_data[0][x >> 3] >> (x & 7)) & 1) != 0;
+  out.Rows = symbol->rows;
+  out.Text = reinterpret_cast<const char*>(symbol->text);
+  out.Modules.resize(static_cast<size_t>(out.Width) * out.Rows);
+  for (int r = 0; r < out.Rows; ++r) {
+    for (int x = 0; x < out.Width; ++x) {
+      // zint packs each row's modules as bits, least significant first.
+      out.Modules[static_cast<size_t>(r) * out.Width + x] =
+          ((symbol->encoded_data[r][x >> 3] >> (x & 7)) & 1) != 0;
+    }
   }
   return out;
 }
+
+TSymbol EncodeCode128(std::string_view data) { return EncodeZint(TZintKind::Code128, data); }
 
 TSymbol EncodeQr(std::string_view data, TQrLevel level) {
   TSymbol out;

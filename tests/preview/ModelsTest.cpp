@@ -68,7 +68,8 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
     ++models;
     const TReceipt receipt = InterpretReceipt(ProfileForModel(name), FullReceiptBytes(name));
     // What the preview has to say about the job: ESC/POS 48 sends Code 128
-    // without a code set, and TM-T81's longest code is wider than its paper.
+    // without a code set, and TM-T81's longest code is wider than its paper,
+    // so it is cut at the paper's edge and no longer reads.
     std::vector<std::string> problems;
     for (const TMark& mark : receipt.Marks) {
       if (mark.Kind == TMarkKind::Problem) problems.push_back(mark.Text);
@@ -77,11 +78,11 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
     if (name == "ESC/POS 48 colunas") {
       expectedProblems.assign(4, "Code 128 sem {A/{B/{C (conjunto automático)");
     } else if (name == "Epson TM-T81") {
-      expectedProblems = {"símbolo mais largo que a área de impressão (510 > 504 pontos)"};
+      expectedProblems = {"símbolo mais largo que a área de impressão (510 > 504 pontos): cortado"};
     }
     EXPECT_EQ(problems, expectedProblems);
-    std::vector<std::string> expected{QrSample(), "KORVADYNE", "Korvadyne", DigitString(20),
-                                      DigitString(maxC)};
+    std::vector<std::string> expected{QrSample(), "KORVADYNE", "Korvadyne", DigitString(20)};
+    if (name != "Epson TM-T81") expected.push_back(DigitString(maxC));
     auto decoded = ZbarDecode(EncodePng(DrawReceipt(receipt)), "full_" + FileName(name));
     std::sort(expected.begin(), expected.end());
     std::sort(decoded.begin(), decoded.end());
@@ -105,7 +106,7 @@ TEST(PreviewModels, FullReceiptEndsWithTheCut) {
     }
     for (const TBars& b : receipt.Bars) inkBottom = std::max(inkBottom, b.Y + b.Height);
     for (const TMatrix& m : receipt.Matrices) {
-      inkBottom = std::max(inkBottom, m.Y + m.Size * m.ModuleSize);
+      inkBottom = std::max(inkBottom, m.Y + m.Rows * m.ModuleHeight);
     }
     const bool cuts =
         profile.CommandSet != TCommandSet::PlainText && profile.CommandSet != TCommandSet::EscP;

@@ -51,12 +51,29 @@ inline Ink InkIn(const TPreviewImage& image, double top, double bottom) {
   return ink;
 }
 
-// The printed line whose characters spell the text (Windows-1252).
+// The characters of a printed line, as UTF-8.
+inline std::string LineText(const TTextLine& line) {
+  std::string s;
+  for (const TGlyph& g : line.Glyphs) {
+    const char32_t c = g.Code;
+    if (c < 0x80) {
+      s += static_cast<char>(c);
+    } else if (c < 0x800) {
+      s += static_cast<char>(0xC0 | c >> 6);
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      s += static_cast<char>(0xE0 | c >> 12);
+      s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
+}
+
+// The printed line whose characters spell the text (UTF-8).
 inline const TTextLine* FindLine(const TReceipt& receipt, const std::string& text) {
   for (const TTextLine& line : receipt.Lines) {
-    std::string s;
-    for (const TGlyph& g : line.Glyphs) s += static_cast<char>(g.Byte);
-    if (s == text) return &line;
+    if (LineText(line) == text) return &line;
   }
   return nullptr;
 }

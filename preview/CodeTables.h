@@ -1,0 +1,23 @@
+// The printers' character tables as Unicode: what each byte 0x80-0xFF (and
+// the national variants of 12 ASCII places) prints as.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "preview/Preview.h"
+
+namespace tillvox::preview {
+
+using TCharTable = std::array<char32_t, 256>;
+
+// The table that `ESC t n` selects on a model of the command set, or nullptr
+// when the preview does not know it. ICU's converters give the characters.
+const TCharTable* CodeTableFor(TCommandSet set, int n, std::string* name = nullptr);
+// The table a model starts with (and returns to on ESC @).
+const TCharTable& DefaultCodeTable(TCommandSet set);
+// The character of an ASCII byte under the international set `ESC R n`
+// (0-12), or the byte itself.
+char32_t NationalChar(int set, unsigned char byte);
+
+}  // namespace tillvox::preview
