@@ -47,10 +47,18 @@ int ListModels(std::ostream& out, TListFormat format = TListFormat::Tsv);
 // [--text TEXT] [--line TEXT ...] [--date-time TEXT]: one job of TillvoxDemo.
 Command AddDemoCommand(CLI::App& app);
 
-// tillvox render --model NAME INPUT [--model NAME2 INPUT2 ...] -o OUT.png:
-// draws the receipt that each model prints from its file of bytes, side by
-// side when there are several.
+// tillvox render --model NAME INPUT [--model NAME2 INPUT2 ...] -o OUT.png
+// [--check]: draws the receipt that each model prints from its file of bytes
+// ("-" for standard input), side by side when there are several. Standard
+// error gets one line per problem mark (input, byte offset, what was wrong)
+// and a summary per input; with --check the exit code is 1 when any problem
+// was marked.
 Command AddRenderCommand(CLI::App& app);
+
+// tillvox serve --model NAME [--listen HOST:PORT] --out DIR: a virtual
+// network receipt printer; each connection is one job, kept as DIR/NNNN.bin
+// and drawn as DIR/NNNN.png.
+Command AddServeCommand(CLI::App& app);
 
 // tillvox devices [--server HOST[:PORT]]: the output devices the
 // demonstration program offers, one per line: "<Arquivo>", COM1 to COM9,

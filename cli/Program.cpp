@@ -234,6 +234,7 @@ Program MakeProgram() {
   program.commands.push_back(AddModelsCommand(app));
   program.commands.push_back(AddDemoCommand(app));
   program.commands.push_back(AddRenderCommand(app));
+  program.commands.push_back(AddServeCommand(app));
   program.commands.push_back(AddDevicesCommand(app));
   program.commands.push_back(AddRunCommand(app));
   program.commands.push_back(AddStatusCommand(app));

@@ -1,7 +1,7 @@
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,20 +17,45 @@ namespace tillvox::cli {
 
 namespace {
 
+// Far more than any receipt; a larger input is refused before it fills the
+// memory.
+constexpr size_t kMaxInputBytes = 64u << 20;
+
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const bool standardInput = path == "-";
+  std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  if (!file) {
     // An input that cannot be read is a wrong command line: nothing is written.
     throw EUsageError(
         FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::string(std::strerror(errno))));
   }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    if (bytes.size() + n > kMaxInputBytes) {
+      if (!standardInput) std::fclose(file);
+      throw Exception(FormatMessage("%s tem mais de %d MB: não é um recibo.",
+                                    standardInput ? "A entrada padrão" : path,
+                                    static_cast<int>(kMaxInputBytes >> 20)));
+    }
+    bytes.append(buffer, n);
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int code = errno;
+  if (!standardInput) std::fclose(file);
+  if (failed) {
+    throw EUsageError(
+        FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::string(std::strerror(code))));
+  }
+  return bytes;
 }
 
 struct RenderOptions {
   std::vector<std::string> models;
   std::vector<std::string> inputs;
   std::string output;
+  bool check = false;
 };
 
 int Render(const RenderOptions& o) {
@@ -41,16 +66,29 @@ int Render(const RenderOptions& o) {
   }
   std::vector<preview::TReceipt> receipts;
   std::vector<std::string> captions;
+  size_t problems = 0;
   for (size_t i = 0; i < o.models.size(); ++i) {
     const preview::TPreviewProfile profile = preview::ProfileForModel(o.models[i]);
-    receipts.push_back(preview::InterpretReceipt(profile, ReadBytes(o.inputs[i])));
+    const std::string bytes = ReadBytes(o.inputs[i]);
+    receipts.push_back(preview::InterpretReceipt(profile, bytes));
     captions.push_back(profile.ModelName);
+    // One line per mark that shows a problem, where a script can read it.
+    const std::string source = o.inputs[i] == "-" ? "entrada padrão" : o.inputs[i];
+    size_t here = 0;
+    for (const preview::TMark& mark : receipts.back().Marks) {
+      if (mark.Kind != preview::TMarkKind::Problem) continue;
+      std::cerr << source << ": byte " << mark.Offset << ": " << mark.Text << '\n';
+      ++here;
+    }
+    std::cerr << source << ": " << bytes.size() << " bytes, " << here
+              << (here == 1 ? " problema" : " problemas") << '\n';
+    problems += here;
   }
   const preview::TPreviewImage image = receipts.size() == 1
                                            ? preview::DrawReceipt(receipts.front())
                                            : preview::DrawSideBySide(receipts, captions);
   preview::WritePng(image, o.output);
-  return 0;
+  return o.check && problems > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -70,9 +108,12 @@ Command AddRenderCommand(CLI::App& app) {
       ->required()
       ->allow_extra_args(false)
       ->check(RegisteredModel());
-  sub->add_option("ENTRADA", options->inputs, "Arquivo com os bytes enviados à impressora")
+  sub->add_option("ENTRADA", options->inputs,
+                  "Arquivo com os bytes enviados à impressora (- para a entrada padrão)")
       ->required();
   sub->add_option("--output,-o", options->output, "Arquivo PNG a gravar")->required();
+  sub->add_flag("--check", options->check,
+                "Termina com código 1 quando o recibo tem algum problema marcado");
   return {sub, [options] { return Render(*options); }};
 }
 

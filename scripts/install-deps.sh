@@ -24,7 +24,9 @@ missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# CUPS' socket backend on its own, for the virtual network printer's test.
+socket_backend() { $SUDO "$(dirname "$0")/install-socket-backend.sh"; }
+[ ${#missing[@]} -eq 0 ] && { socket_backend; exit 0; }
 echo "Installing: ${missing[*]}" >&2
 # Keep package scripts from starting a system cupsd; tests run their own.
 cleanup_policy=0
@@ -42,3 +44,4 @@ if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >>"$lo
 fi
 [ $cleanup_policy = 1 ] && $SUDO rm -f /usr/sbin/policy-rc.d
 rm -f "$log"
+socket_backend

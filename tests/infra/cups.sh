@@ -32,6 +32,12 @@ start() {
     [ "$(basename "$f")" = backend ] || ln -sfn "$f" "$dir/lib/$(basename "$f")"
   done
   for f in /usr/lib/cups/backend/*; do ln -sfn "$f" "$dir/lib/backend/$(basename "$f")"; done
+  # The socket backend alone (scripts/install-socket-backend.sh), when the
+  # cups package is not installed.
+  local socket=/usr/local/lib/tillvox/cups-backend/socket
+  if [ ! -e "$dir/lib/backend/socket" ] && [ -x "$socket" ]; then
+    ln -sfn "$socket" "$dir/lib/backend/socket"
+  fi
   cat >"$dir/lib/backend/capture" <<'BACKEND'
 #!/bin/sh
 # capture:/dir  ->  /dir/job-<id>.bin (the job's bytes) and /dir/job-<id>.title

@@ -88,6 +88,45 @@ TEST_F(PreviewCli, RenderSideBySide) {
   EXPECT_EQ(Decode(png, "cli_side_by_side"), expected);
 }
 
+// Standard input, one line per problem on standard error, and --check's
+// exit code for builds that test their receipts.
+TEST_F(PreviewCli, RenderFromStandardInputReportsProblems) {
+  const std::string png = PathOf("stdin.png");
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> options;
+    int exitCode;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"ok\n", {}, 0, "entrada padrão: 3 bytes, 0 problemas\n"},
+      {"ok\n", {"--check"}, 0, "entrada padrão: 3 bytes, 0 problemas\n"},
+      {"a\n\x1bZb\n\x01",
+       {},
+       0,
+       "entrada padrão: byte 2: comando desconhecido: 1B 5A\n"
+       "entrada padrão: byte 6: comando desconhecido: 01\n"
+       "entrada padrão: 7 bytes, 2 problemas\n"},
+      {"a\n\x1bZb\n",
+       {"--check"},
+       1,
+       "entrada padrão: byte 2: comando desconhecido: 1B 5A\n"
+       "entrada padrão: 6 bytes, 1 problema\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    WriteFile(PathOf("in.bin"), c.bytes);
+    std::string command = std::string(TILLVOX_BINARY_DIR) +
+                          "/bin/tillvox render -m 'Epson TM-T20' - -o '" + png + "'";
+    for (const std::string& o : c.options) command += " " + o;
+    const int status = std::system(
+        (command + " <'" + PathOf("in.bin") + "' 2>'" + PathOf("err.txt") + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    EXPECT_EQ(ReadFile(PathOf("err.txt")), c.err);
+    EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
+  }
+}
+
 // Mistakes get a Portuguese message and leave an existing picture alone.
 TEST_F(PreviewCli, ErrorsInPortugueseKeepTheOldPicture) {
   const std::string png = PathOf("keep.png");
