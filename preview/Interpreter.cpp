@@ -955,63 +955,57 @@ class Interpreter {
     return true;
   }
 
-  // Raster data, bytes of 8 dots left to right, bytesPerRow a row; the part
-  // that fits width x height dots after scaling.
-  static void FillRaster(TRaster& r, std::string_view data, size_t bytesPerRow, int sx, int sy) {
-    for (int y = 0; y < r.Height; ++y) {
-      const size_t row = static_cast<size_t>(y / sy) * bytesPerRow;
-      uint8_t* out = r.Dots.data() + static_cast<size_t>(y) * r.Width;
-      for (int x = 0; x < r.Width; ++x) {
-        const int dot = x / sx;
-        out[x] =
-            static_cast<uint8_t>(data[row + static_cast<size_t>(dot >> 3)] >> (7 - (dot & 7)) & 1);
+  // Row data (bytes of 8 dots, left to right, perRow bytes a row) as a
+  // bitmap, only the part within maxWidth x maxHeight dots decoded.
+  static Bitmap Rows(std::string_view data, size_t width, size_t height, size_t perRow,
+                     size_t maxWidth, size_t maxHeight) {
+    Bitmap b;
+    b.Width = static_cast<int>(std::min(width, maxWidth));
+    b.Height = static_cast<int>(std::min(height, maxHeight));
+    b.Dots.resize(static_cast<size_t>(b.Width) * b.Height);
+    for (int y = 0; y < b.Height; ++y) {
+      const size_t row = static_cast<size_t>(y) * perRow;
+      for (int x = 0; x < b.Width; ++x) {
+        const auto byte = static_cast<unsigned char>(data[row + static_cast<size_t>(x >> 3)]);
+        b.Dots[static_cast<size_t>(y) * b.Width + x] = byte >> (7 - (x & 7)) & 1;
       }
     }
+    return b;
   }
 
-  // A picture on a row of its own, aligned like text, cut to the area and to
-  // the paper left.
-  void PlaceRaster(std::string_view data, size_t bytesPerRow, int rows, int sx, int sy) {
-    FlushLineIfPending();
-    if (receipt_.Truncated || rows == 0 || bytesPerRow == 0) return;
-    const double fullWidth = static_cast<double>(bytesPerRow) * 8 * sx;
-    TRaster r;
-    r.X = static_cast<int>(AlignedX(fullWidth));
-    r.Y = static_cast<int>(std::lround(y_));
-    const int roomRight = mode_.LeftMargin + AreaWidth() - r.X;
-    r.Width = static_cast<int>(std::min<double>(fullWidth, std::max(0, roomRight)));
-    const double fullHeight = static_cast<double>(rows) * sy;
-    r.Height = static_cast<int>(std::min(fullHeight, kMaxReceiptDots - r.Y + 1));
-    if (r.Width <= 0 || r.Height <= 0) return;
-    if (!TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) return;
+  // The bitmap enlarged sx x sy times, cut to maxWidth x maxHeight dots;
+  // false when nothing is left or the receipt's picture budget is spent.
+  bool Scaled(const Bitmap& b, int sx, int sy, int maxWidth, double maxHeight, TRaster& r) {
+    r.Width = std::min(b.Width * sx, maxWidth);
+    r.Height = static_cast<int>(std::min<double>(b.Height * sy, maxHeight));
+    if (r.Width <= 0 || r.Height <= 0) return false;
+    if (!TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) return false;
     r.Dots.resize(static_cast<size_t>(r.Width) * r.Height);
-    FillRaster(r, data, bytesPerRow, sx, sy);
-    receipt_.Rasters.push_back(std::move(r));
-    Advance(fullHeight);
+    for (int y = 0; y < r.Height; ++y) {
+      const uint8_t* in = b.Dots.data() + static_cast<size_t>(y / sy) * b.Width;
+      uint8_t* out = r.Dots.data() + static_cast<size_t>(y) * r.Width;
+      for (int x = 0; x < r.Width; ++x) out[x] = in[x / sx];
+    }
+    return true;
   }
 
-  void PlaceBitmap(const Bitmap& b, int sx, int sy) {
+  // A picture on rows of its own, aligned like text, cut to the area and to
+  // the paper left; fullWidth and fullHeight are what the command asked for
+  // (the bitmap may hold only the part that can show).
+  void PlaceBitmap(const Bitmap& b, int sx, int sy, double fullWidth, double fullHeight) {
     FlushLineIfPending();
     if (receipt_.Truncated) return;
-    const double fullWidth = static_cast<double>(b.Width) * sx;
     TRaster r;
     r.X = static_cast<int>(AlignedX(fullWidth));
     r.Y = static_cast<int>(std::lround(y_));
     const int roomRight = mode_.LeftMargin + AreaWidth() - r.X;
-    r.Width = static_cast<int>(std::min<double>(fullWidth, std::max(0, roomRight)));
-    const double fullHeight = static_cast<double>(b.Height) * sy;
-    r.Height = static_cast<int>(std::min(fullHeight, kMaxReceiptDots - r.Y + 1));
-    if (r.Width <= 0 || r.Height <= 0) return;
-    if (!TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) return;
-    r.Dots.resize(static_cast<size_t>(r.Width) * r.Height);
-    for (int y = 0; y < r.Height; ++y) {
-      for (int x = 0; x < r.Width; ++x) {
-        r.Dots[static_cast<size_t>(y) * r.Width + x] =
-            b.Dots[static_cast<size_t>(y / sy) * b.Width + x / sx];
-      }
+    if (Scaled(b, sx, sy, roomRight, kMaxReceiptDots - r.Y + 1, r)) {
+      receipt_.Rasters.push_back(std::move(r));
     }
-    receipt_.Rasters.push_back(std::move(r));
     Advance(fullHeight);
+  }
+  void PlaceBitmap(const Bitmap& b, int sx, int sy) {
+    PlaceBitmap(b, sx, sy, static_cast<double>(b.Width) * sx, static_cast<double>(b.Height) * sy);
   }
 
   // Column data (each column `bytesPerColumn` bytes top to bottom, most
@@ -1054,18 +1048,7 @@ class Interpreter {
     const Bitmap b = Columns(rest.substr(code + 3), n, perColumn, (room + sx - 1) / sx);
     TRaster r;
     r.X = static_cast<int>(x_);
-    r.Width = std::min(b.Width * sx, std::max(0, room));
-    r.Height = b.Height * sy;
-    if (r.Width > 0 && TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) {
-      r.Dots.resize(static_cast<size_t>(r.Width) * r.Height);
-      for (int y = 0; y < r.Height; ++y) {
-        for (int x = 0; x < r.Width; ++x) {
-          r.Dots[static_cast<size_t>(y) * r.Width + x] =
-              b.Dots[static_cast<size_t>(y / sy) * b.Width + x / sx];
-        }
-      }
-      lineImages_.push_back(std::move(r));
-    }
+    if (Scaled(b, sx, sy, room, kMaxReceiptDots, r)) lineImages_.push_back(std::move(r));
     x_ += static_cast<double>(n) * sx;
     return total;
   }
@@ -1087,7 +1070,14 @@ class Interpreter {
     // read or allocated before that much has arrived.
     const size_t total = code + 5 + x * y;
     if (rest.size() < total) return IncompleteAll(rest);
-    PlaceRaster(rest.substr(code + 5, x * y), x, static_cast<int>(y), m & 1 ? 2 : 1, m & 2 ? 2 : 1);
+    const int sx = m & 1 ? 2 : 1;
+    const int sy = m & 2 ? 2 : 1;
+    // Only what can show is decoded: the print area across, the paper left
+    // down.
+    const Bitmap b =
+        Rows(rest.substr(code + 5, x * y), x * 8, y, x, static_cast<size_t>(AreaWidth() / sx + 1),
+             static_cast<size_t>(kMaxReceiptDots / sy + 1));
+    PlaceBitmap(b, sx, sy, static_cast<double>(x) * 8 * sx, static_cast<double>(y) * sy);
     return total;
   }
 
@@ -1105,15 +1095,7 @@ class Interpreter {
     const size_t perRow = (width + 7) / 8;
     if (width == 0 || height == 0 || body.size() < 8 + perRow * height) return false;
     // Pictures wider than any paper are cut here already.
-    b.Width = static_cast<int>(std::min<size_t>(width, 4096));
-    b.Height = static_cast<int>(std::min<size_t>(height, static_cast<size_t>(kMaxReceiptDots)));
-    b.Dots.resize(static_cast<size_t>(b.Width) * b.Height);
-    for (int y = 0; y < b.Height; ++y) {
-      for (int x = 0; x < b.Width; ++x) {
-        const auto byte = static_cast<unsigned char>(body[8 + y * perRow + x / 8]);
-        b.Dots[static_cast<size_t>(y) * b.Width + x] = byte >> (7 - (x & 7)) & 1;
-      }
-    }
+    b = Rows(body.substr(8), width, height, perRow, 4096, static_cast<size_t>(kMaxReceiptDots));
     return true;
   }
 
