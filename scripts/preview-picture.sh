@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Draws the full demonstration receipt of two models side by side into
 # docs/recibo-completo.png (the README's picture), from the bytes the real
-# demonstration job sends: scripts/preview-picture.sh [BUILD_DIR]
+# demonstration job sends, and a receipt of another encoder into
+# docs/outro-codificador.png: scripts/preview-picture.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 bin=$PWD/${1:-build}/bin/tillvox
 out=$PWD/docs/recibo-completo.png
 work=$(mktemp -d)
@@ -15,3 +17,7 @@ cd "$work"
 "$bin" demo full --model "Bematech MP-4200 TH" --device ./bematech.bin --date-time "12/06/2024 15:30:00"
 "$bin" render --model "Epson TM-T20" epson.bin --model "Bematech MP-4200 TH" bematech.bin -o "$out"
 echo "picture: docs/recibo-completo.png"
+# A receipt made by an independent encoder (tests/preview/fixtures).
+"$bin" render --model "Epson TM-T20" "$root/tests/preview/fixtures/point-of-sale-raster.bin" \
+  -o "$root/docs/outro-codificador.png" 2>/dev/null
+echo "picture: docs/outro-codificador.png"
