@@ -51,8 +51,8 @@ Command AddDemoCommand(CLI::App& app);
 // [--check]: draws the receipt that each model prints from its file of bytes
 // ("-" for standard input), side by side when there are several. Standard
 // error gets one line per problem mark (input, byte offset, what was wrong)
-// and a summary per input; with --check the exit code is 1 when any problem
-// was marked.
+// and a summary per input that has any (every input with --check); with
+// --check the exit code is 1 when any problem was marked.
 Command AddRenderCommand(CLI::App& app);
 
 // tillvox serve --model NAME [--listen HOST:PORT] --out DIR: a virtual

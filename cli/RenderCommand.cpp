@@ -80,8 +80,11 @@ int Render(const RenderOptions& o) {
       std::cerr << source << ": byte " << mark.Offset << ": " << mark.Text << '\n';
       ++here;
     }
-    std::cerr << source << ": " << bytes.size() << " bytes, " << here
-              << (here == 1 ? " problema" : " problemas") << '\n';
+    // A clean receipt stays quiet unless a check was asked for.
+    if (here > 0 || o.check) {
+      std::cerr << source << ": " << bytes.size() << " bytes, " << here
+                << (here == 1 ? " problema" : " problemas") << '\n';
+    }
     problems += here;
   }
   const preview::TPreviewImage image = receipts.size() == 1

@@ -99,7 +99,7 @@ TEST_F(PreviewCli, RenderFromStandardInputReportsProblems) {
     std::string err;
   };
   const Case cases[] = {
-      {"ok\n", {}, 0, "entrada padrão: 3 bytes, 0 problemas\n"},
+      {"ok\n", {}, 0, ""},
       {"ok\n", {"--check"}, 0, "entrada padrão: 3 bytes, 0 problemas\n"},
       {"a\n\x1bZb\n\x01",
        {},
