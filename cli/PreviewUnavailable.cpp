@@ -1,5 +1,5 @@
-// A build without the preview library (the Windows one): `render` and
-// --preview stay on the command line, so scripts get a clear message instead
+// A build without the preview library (the Windows one): `render`, `serve`
+// and --preview stay on the command line, so scripts get a clear message instead
 // of an unknown option.
 #include <string>
 
@@ -23,6 +23,13 @@ void WriteSentPreview(const std::string&, const std::string&, const std::string&
 Command AddRenderCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "render", "Desenha em PNG o recibo que o modelo imprimiria com os bytes do arquivo");
+  sub->allow_extras();
+  return {sub, []() -> int { throw Exception(kUnavailable); }};
+}
+
+Command AddServeCommand(CLI::App& app) {
+  CLI::App* sub = app.add_subcommand(
+      "serve", "Impressora de rede virtual: grava e desenha cada trabalho recebido");
   sub->allow_extras();
   return {sub, []() -> int { throw Exception(kUnavailable); }};
 }
