@@ -166,12 +166,14 @@ int SaveJob(const std::string& dir, int& next, const std::string& bytes) {
 
 int Serve(const ServeOptions& o) {
   const preview::TPreviewProfile profile = preview::ProfileForModel(o.model);
+  // The address first: a wrong one is a command-line mistake and leaves no
+  // folder behind.
+  TListener listener(o.listen);
   std::error_code ec;
   std::filesystem::create_directories(o.out, ec);
   if (!std::filesystem::is_directory(o.out)) {
     throw Exception(FormatMessage("Não foi possível criar a pasta %s: %s", o.out, ec.message()));
   }
-  TListener listener(o.listen);
   struct sigaction action {};
   action.sa_handler = &OnStopSignal;
   sigemptyset(&action.sa_mask);

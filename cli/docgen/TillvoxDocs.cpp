@@ -182,7 +182,8 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
       << ".TP\n.B " << kExitDone << "\nFeito.\n"
       << ".TP\n.B " << kExitFailed
       << "\nO trabalho foi executado e falhou: o dispositivo não abriu, a impressora ou o "
-         "spooler recusou, uma operação falhou, ou o arquivo de saída não pôde ser gravado.\n"
+         "spooler recusou, uma operação falhou, ou o arquivo de saída não pôde ser gravado; "
+         "com \\fBrender \\-\\-check\\fR, o recibo tem algum problema marcado.\n"
       << ".TP\n.B " << kExitUsage
       << "\nA linha de comando ou o roteiro está errado; nada foi aberto nem gravado.\n"
       << ".TP\n.B " << kExitNotReady << "\nA impressora não está pronta.\n";
@@ -194,7 +195,8 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
              "tillvox run --model \"Daruma DR800\" --device COM1 --speed 9600 --parity Nenhuma "
              "recibo.job\n"
              "tillvox demo full --model \"Elgin i9\" --device recibo.prn --preview recibo.png\n"
-             "tillvox render --model \"Epson TM-T20\" recibo.prn -o recibo.png\n")
+             "tillvox render --model \"Epson TM-T20\" recibo.prn -o recibo.png\n"
+             "tillvox serve --model \"Epson TM-T20\" --listen 127.0.0.1:9100 --out trabalhos\n")
       << ".fi\n"
       << ".SH \"VEJA TAMBÉM\"\n.BR lp (1),\n.BR lpstat (1)\n";
 }

@@ -53,7 +53,9 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
     int code;
     std::string says;  // the part naming what was wrong or what is accepted
   } const cases[] = {
-      {{}, 2, "falta o subcomando; use um de: models, demo, render, devices, run, status, help"},
+      {{},
+       2,
+       "falta o subcomando; use um de: models, demo, render, serve, devices, run, status, help"},
       {{"rn"}, 2, "subcomando desconhecido \"rn\"; quis dizer run?"},
       {{"--bogus"}, 2, "opção desconhecida \"--bogus\""},
       {{"models", "--format", "xml"}, 2, "\"xml\" não é aceito; use um de: human, tsv, json"},
@@ -93,6 +95,14 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
       {{"render", "--model", "Epsom TM-T20", bytes, "-o", png}, 2, "Epson TM-T20"},
       {{"render", "--model", "Epson TM-T20", missing, "-o", png}, 2, "Não é possível abrir"},
       {{"render", "-m", "Elgin i9", "-m", "Epson TM-T20", bytes, "-o", png}, 2, "2 modelos, 1"},
+      {{"serve", "--model", "Epson TM-T20"}, 2, "falta --out"},
+      {{"serve", "--model", "Epsom", "--out", dev}, 2, "Epson TM-T20"},
+      {{"serve", "-m", "Elgin i9", "-o", dev, "--listen", "9100"}, 2, "use HOST:PORTA"},
+      {{"serve", "-m", "Elgin i9", "-o", dev, "--listen", "127.0.0.1:porta"}, 2, "0 a 65535"},
+      {{"serve", "-m", "Elgin i9", "-o", dev, "--idle-timeout", "0,05"},
+       2,
+       "--idle-timeout: \"0,05\" não é um número de 0,1 a 3600"},
+      {{"serve", "-m", "Elgin i9", "-o", dev, "--max-job-bytes", "0"}, 2, "de 1 a 1073741824"},
       {{"help", "rum"}, 2, "\"rum\" não é aceito; quis dizer run?"},
       {{"status", "--device", dev}, 2, "falta --model"},
       {{"status", "--model", "Xprinter", "--device", dev}, 2, "Xprinter XP-58"},

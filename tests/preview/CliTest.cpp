@@ -20,9 +20,7 @@ class PreviewCli : public tillvox::test::TempDirTest {
     return tillvox::test::RunTillvox(args, PathOf("stderr.txt"), err_);
   }
   std::vector<std::string> Decode(const std::string& png, const std::string& name) {
-    auto symbols = ZbarDecode(ReadFile(png), name);
-    std::sort(symbols.begin(), symbols.end());
-    return symbols;
+    return SortedSymbols(ReadFile(png), name);
   }
   std::string err_;
 };

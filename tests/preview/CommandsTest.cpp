@@ -379,10 +379,7 @@ TEST(PreviewCommands, OneDimensionalSymbolsDecode) {
   const TReceipt r = EscPos(bytes);
   EXPECT_EQ(Problems(r), std::vector<std::string>{});
   EXPECT_EQ(r.Bars.size(), std::size(cases));
-  auto decoded = ZbarDecode(EncodePng(DrawReceipt(r)), "commands_1d");
-  std::sort(decoded.begin(), decoded.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(decoded, expected);
+  EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(r)), "commands_1d"), Sorted(expected));
   // The human-readable text under EAN-13 carries the check digit.
   EXPECT_NE(FindLine(EscPos("\x1dH\x02\x1dk\x02"
                             "590123412345\x00"s),

@@ -49,11 +49,8 @@ TEST(PreviewEncoders, OtherEncodersReceiptsRenderWhole) {
       for (uint8_t d : raster.Dots) logoDots += d != 0;
     }
     EXPECT_GT(logoDots, 700);
-    auto decoded = ZbarDecode(EncodePng(DrawReceipt(r)), std::string("encoders_") + c.file);
-    auto expected = c.symbols;
-    std::sort(decoded.begin(), decoded.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(r)), std::string("encoders_") + c.file),
+              Sorted(c.symbols));
   }
 }
 

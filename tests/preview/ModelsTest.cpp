@@ -83,10 +83,8 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
     EXPECT_EQ(problems, expectedProblems);
     std::vector<std::string> expected{QrSample(), "KORVADYNE", "Korvadyne", DigitString(20)};
     if (name != "Epson TM-T81") expected.push_back(DigitString(maxC));
-    auto decoded = ZbarDecode(EncodePng(DrawReceipt(receipt)), "full_" + FileName(name));
-    std::sort(expected.begin(), expected.end());
-    std::sort(decoded.begin(), decoded.end());
-    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), "full_" + FileName(name)),
+              Sorted(expected));
   }
   EXPECT_EQ(models, 12);
 }

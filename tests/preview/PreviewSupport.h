@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <array>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -118,6 +119,17 @@ inline std::vector<std::string> ZbarDecode(const std::string& png, const std::st
     start = end + 1;
   }
   return symbols;
+}
+
+inline std::vector<std::string> Sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// The symbols zbarimg finds in the PNG, sorted: the order it reports them in
+// is not the order on paper.
+inline std::vector<std::string> SortedSymbols(const std::string& png, const std::string& name) {
+  return Sorted(ZbarDecode(png, name));
 }
 
 }  // namespace tillvox::preview::test

@@ -204,12 +204,9 @@ TEST(PreviewServe, CupsRawQueueThroughTheSocketBackend) {
   ASSERT_EQ(tillvox::test::Shell("lp -d virtual -o raw '" + job + "'", &output), 0) << output;
   ASSERT_TRUE(server.WaitForJobs(1)) << server.Log();
   EXPECT_EQ(ReadFile(server.Out() + "/0001.bin"), bytes);
-  auto decoded = ZbarDecode(ReadFile(server.Out() + "/0001.png"), "serve_cups");
-  std::sort(decoded.begin(), decoded.end());
-  std::vector<std::string> expected{demo::utillvoxdemo::SQRCodeExemplo.Value(), "KORVADYNE",
-                                    "Korvadyne", demo::DigitString(20), demo::DigitString(44)};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(decoded, expected);
+  EXPECT_EQ(SortedSymbols(ReadFile(server.Out() + "/0001.png"), "serve_cups"),
+            Sorted({demo::utillvoxdemo::SQRCodeExemplo.Value(), "KORVADYNE", "Korvadyne",
+                    demo::DigitString(20), demo::DigitString(44)}));
 }
 
 }  // namespace

@@ -65,11 +65,7 @@ TEST(PreviewSymbols, DecodeToTheDataSent) {
     SCOPED_TRACE(c.name);
     const TReceipt receipt = InterpretReceipt(Profile(c.set), c.bytes);
     EXPECT_TRUE(receipt.Marks.empty()) << receipt.Marks.front().Text;
-    auto decoded = ZbarDecode(EncodePng(DrawReceipt(receipt)), c.name);
-    auto expected = c.expected;
-    std::sort(decoded.begin(), decoded.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), c.name), Sorted(c.expected));
   }
 }
 
