@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,12 +14,14 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cli/Commands.h"
-#include "cli/ServeSocket.h"
 #include "cli/Usage.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Socket.h"
+#include "platform/Text.h"
 #include "preview/Preview.h"
 
 namespace tillvox::cli {
@@ -26,6 +29,11 @@ namespace tillvox::cli {
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
+
+// How often a waiting server looks at the stop signal and the idle time.
+constexpr uint32_t kPollMs = 200;
+// How long a status answer may wait for a client that does not read.
+constexpr uint32_t kAnswerMs = 1000;
 
 void OnStopSignal(int) { gStop = 1; }
 
@@ -73,7 +81,8 @@ int StatusAnswer(const ServeOptions& o, unsigned char command, unsigned char n) 
 
 // Answers the status requests in job[from, end); returns where to go on
 // (a request cut by the end of what arrived is looked at again).
-size_t AnswerRequests(const ServeOptions& o, int fd, const std::string& job, size_t from) {
+size_t AnswerRequests(const ServeOptions& o, net::TTcpConnection& client, const std::string& job,
+                      size_t from) {
   size_t i = from;
   while (i + 2 < job.size()) {
     const auto a = static_cast<unsigned char>(job[i]);
@@ -86,7 +95,11 @@ size_t AnswerRequests(const ServeOptions& o, int fd, const std::string& job, siz
     }
     const int answer =
         StatusAnswer(o, b == 'r' ? 'r' : 0x04, static_cast<unsigned char>(job[i + 2]));
-    if (answer >= 0) WriteAll(fd, std::string(1, static_cast<char>(answer)));
+    if (answer >= 0) {
+      // Best effort: a client that went away only loses its answer.
+      const char byte = static_cast<char>(answer);
+      client.Write(&byte, 1, kAnswerMs);
+    }
     i += 3;
   }
   return i;
@@ -103,12 +116,13 @@ struct Job {
   std::string Cut;  // why it was cut short, empty when it ended normally
 };
 
-Job Receive(const ServeOptions& o, int fd, bool answersStatus) {
+Job Receive(const ServeOptions& o, net::TTcpConnection& client, bool answersStatus) {
   using Clock = std::chrono::steady_clock;
   Job job;
   size_t scanned = 0;
   auto last = Clock::now();
   const auto idle = std::chrono::duration<double>(o.idleSeconds);
+  char buffer[65536];
   while (true) {
     if (gStop) {
       job.Cut = "servidor encerrado";
@@ -118,17 +132,23 @@ Job Receive(const ServeOptions& o, int fd, bool answersStatus) {
       job.Cut = FormatMessage("mais de %d bytes", static_cast<int>(o.maxJobBytes));
       break;
     }
-    const TReadResult r = ReadSome(fd, 200, job.Bytes, o.maxJobBytes - job.Bytes.size());
-    if (r == TReadResult::Closed) break;
-    if (r == TReadResult::Timeout) {
-      if (Clock::now() - last >= idle) {
-        job.Cut = FormatMessage("sem dados por %s s", FormatFloatText(o.idleSeconds));
-        break;
-      }
+    // A short wait for the first byte, so a stop or the idle time is noticed
+    // soon; then whatever else has arrived.
+    const int64_t room =
+        static_cast<int64_t>(std::min(sizeof buffer, o.maxJobBytes - job.Bytes.size()));
+    int64_t n = client.Read(buffer, 1, kPollMs);
+    if (n > 0 && room > 1) n += client.Read(buffer + 1, room - 1, 0);
+    if (n > 0) {
+      job.Bytes.append(buffer, static_cast<size_t>(n));
+      last = Clock::now();
+      if (answersStatus) scanned = AnswerRequests(o, client, job.Bytes, scanned);
       continue;
     }
-    last = Clock::now();
-    if (answersStatus) scanned = AnswerRequests(o, fd, job.Bytes, scanned);
+    if (client.Error() != net::TNetError::None) break;  // the client closed or went away
+    if (Clock::now() - last >= idle) {
+      job.Cut = FormatMessage("sem dados por %s s", FormatFloatText(o.idleSeconds));
+      break;
+    }
   }
   return job;
 }
@@ -164,11 +184,40 @@ int SaveJob(const std::string& dir, int& next, const std::string& bytes) {
   }
 }
 
+// HOST:PORT as --listen takes it ([::1]:9100 for an IPv6 address).
+std::pair<std::string, uint16_t> ListenAddress(const std::string& hostPort) {
+  const size_t colon = hostPort.rfind(':');
+  if (colon == std::string::npos || colon + 1 == hostPort.size()) {
+    throw EUsageError(
+        FormatMessage("--listen: endereço inválido \"%s\" (use HOST:PORTA).", hostPort));
+  }
+  std::string host = hostPort.substr(0, colon);
+  const std::string port = hostPort.substr(colon + 1);
+  int32_t number = 0;
+  if (!TryStrToInt(port, number) || number < 0 || number > 65535) {
+    throw EUsageError(FormatMessage(
+        "--listen: porta inválida \"%s\" em \"%s\" (use um número de 0 a 65535).", port, hostPort));
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  return {host, static_cast<uint16_t>(number)};
+}
+
 int Serve(const ServeOptions& o) {
   const preview::TPreviewProfile profile = preview::ProfileForModel(o.model);
   // The address first: a wrong one is a command-line mistake and leaves no
   // folder behind.
-  TListener listener(o.listen);
+  const auto [host, port] = ListenAddress(o.listen);
+  net::TTcpListener listener;
+  if (!listener.Listen(host, port)) {
+    if (listener.Error() == net::TNetError::Resolve) {
+      throw EUsageError(FormatMessage("--listen: endereço inválido \"%s\" (%s).", o.listen,
+                                      listener.ErrorText()));
+    }
+    throw Exception(
+        FormatMessage("Não foi possível escutar em %s: %s", o.listen, listener.ErrorText()));
+  }
   std::error_code ec;
   std::filesystem::create_directories(o.out, ec);
   if (!std::filesystem::is_directory(o.out)) {
@@ -186,11 +235,11 @@ int Serve(const ServeOptions& o) {
             << ", trabalhos em " << o.out << std::endl;
   int next = 1;
   int served = 0;
+  net::TTcpConnection client;
   while (!gStop && (o.jobs == 0 || served < o.jobs)) {
-    const int fd = listener.Accept(200);
-    if (fd < 0) continue;
-    const Job job = Receive(o, fd, answersStatus);
-    CloseSocket(fd);
+    if (!listener.Accept(client, kPollMs)) continue;
+    const Job job = Receive(o, client, answersStatus);
+    client.Close();
     ++served;
     // A job that cannot be kept or drawn is reported; the next one is served.
     try {

@@ -1,6 +1,7 @@
 // A TCP connection to a network printer, as the socket stream sees it:
 // resolve and connect within a time, write and read against deadlines, and
-// end by half-closing and waiting for the printer to close. One backend file
+// end by half-closing and waiting for the printer to close; and the port a
+// stand-in printer listens on (TTcpListener). One backend file
 // per system (SocketPosix.cpp: BSD sockets and poll; SocketWindows.cpp: not
 // carried on Windows yet, says so).
 #pragma once
@@ -51,6 +52,8 @@ class TTcpConnection {
   std::string ErrorText() const;
 
  private:
+  friend class TTcpListener;  // hands over the connections it accepts
+
   void Fail(TNetError kind, int code);
   void NoteAcknowledged();
 
@@ -60,6 +63,37 @@ class TTcpConnection {
   // What the kernel counted as acknowledged before the first data byte (the
   // SYN), taken once the connection is made.
   uint64_t baseline_ = 0;
+  TNetError error_ = TNetError::None;
+  int code_ = 0;
+  bool resolver_code_ = false;
+};
+
+// The other end: a TCP port this machine listens on, for a program that
+// stands in for a network printer.
+class TTcpListener {
+ public:
+  TTcpListener() = default;
+  ~TTcpListener();
+  TTcpListener(const TTcpListener&) = delete;
+  TTcpListener& operator=(const TTcpListener&) = delete;
+
+  // Listens on the host's address (a name, an IPv4 address or an IPv6
+  // address without brackets; empty for every address of the machine) and
+  // port; port 0 lets the system choose one (see Port).
+  bool Listen(const std::string& host, uint16_t port);
+  uint16_t Port() const { return port_; }
+  // Waits up to timeoutMs for a client; true when one came, connected
+  // through `connection` (whose Read and Write then talk to it). False on a
+  // time-out or when a signal arrived.
+  bool Accept(TTcpConnection& connection, uint32_t timeoutMs);
+  void Close();
+
+  TNetError Error() const { return error_; }
+  std::string ErrorText() const;
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
   TNetError error_ = TNetError::None;
   int code_ = 0;
   bool resolver_code_ = false;

@@ -10,10 +10,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "platform/Socket.h"
 
@@ -248,6 +250,91 @@ void TTcpConnection::Close() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+}
+
+TTcpListener::~TTcpListener() { Close(); }
+
+void TTcpListener::Close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+std::string TTcpListener::ErrorText() const {
+  if (resolver_code_) return ::gai_strerror(code_);
+  char buf[256];
+  return ::strerror_r(code_, buf, sizeof buf);
+}
+
+bool TTcpListener::Listen(const std::string& host, uint16_t port) {
+  Close();
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo* list = nullptr;
+  const int rc = ::getaddrinfo(host.empty() ? nullptr : host.c_str(), std::to_string(port).c_str(),
+                               &hints, &list);
+  if (rc != 0) {
+    error_ = TNetError::Resolve;
+    code_ = rc == EAI_SYSTEM ? errno : rc;
+    resolver_code_ = rc != EAI_SYSTEM;
+    return false;
+  }
+  error_ = TNetError::Other;
+  code_ = EADDRNOTAVAIL;
+  resolver_code_ = false;
+  for (addrinfo* a = list; a != nullptr && fd_ < 0; a = a->ai_next) {
+    const int fd =
+        ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      code_ = errno;
+      continue;
+    }
+    // A restarted server gets its port back at once.
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 8) == 0) {
+      fd_ = fd;
+    } else {
+      code_ = errno;
+      ::close(fd);
+    }
+  }
+  ::freeaddrinfo(list);
+  if (fd_ < 0) return false;
+  error_ = TNetError::None;
+  code_ = 0;
+  sockaddr_storage bound{};
+  socklen_t size = sizeof bound;
+  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &size);
+  port_ =
+      ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(&bound)->sin6_port
+                                        : reinterpret_cast<const sockaddr_in*>(&bound)->sin_port);
+  return true;
+}
+
+bool TTcpListener::Accept(TTcpConnection& connection, uint32_t timeoutMs) {
+  connection.Close();
+  if (fd_ < 0) {
+    error_ = TNetError::Other;
+    code_ = EBADF;
+    return false;
+  }
+  pollfd pfd{fd_, POLLIN, 0};
+  if (::poll(&pfd, 1, static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX))) <= 0) {
+    return false;
+  }
+  const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return false;  // the client gave up meanwhile, or a signal came
+  connection.fd_ = fd;
+  connection.sent_ = 0;
+  connection.acknowledged_ = 0;
+  connection.baseline_ = BytesAcked(fd);
+  connection.error_ = TNetError::None;
+  connection.code_ = 0;
+  return true;
 }
 
 }  // namespace tillvox::net

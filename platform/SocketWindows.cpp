@@ -32,4 +32,19 @@ std::string TTcpConnection::ErrorText() const {
   return "impressoras de rede (socket://) ainda não estão disponíveis no Windows";
 }
 
+TTcpListener::~TTcpListener() = default;
+
+bool TTcpListener::Listen(const std::string&, uint16_t) {
+  error_ = TNetError::Other;
+  return false;
+}
+
+bool TTcpListener::Accept(TTcpConnection&, uint32_t) { return false; }
+
+void TTcpListener::Close() {}
+
+std::string TTcpListener::ErrorText() const {
+  return "servidores de rede ainda não estão disponíveis no Windows";
+}
+
 }  // namespace tillvox::net
