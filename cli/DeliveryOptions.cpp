@@ -22,7 +22,7 @@ TResourceString STitleChanged("commands.stitlechanged",
 TResourceString SJobEnd("commands.sjobend", "Trabalho %d em \"%s\": %s");
 
 std::string ShownPath(const std::string& device) {
-  return device.find('/') == std::string::npos ? "./" + device : device;
+  return spooler::IsPathName(device) ? device : "./" + device;
 }
 }  // namespace
 

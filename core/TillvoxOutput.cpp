@@ -30,7 +30,7 @@ TResourceString SJobFailedWord("tillvox.sjobfailedword", "falhou");
 using namespace tillvoxstr;
 
 bool CouldOnlyBeAPrinter(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return false;
+  if (name.empty() || spooler::IsPathName(name)) return false;
   if (serialport::IsPortName(name)) return false;
   // The demonstration's print-to-file entry ("<Arquivo>").
   if (name.size() > 2 && name.front() == '<' && name.back() == '>') return false;
@@ -40,7 +40,7 @@ bool CouldOnlyBeAPrinter(const std::string& name) {
 
 TDeviceKind DeviceKindOf(const std::string& name) {
   if (IsSocketDeviceName(name)) return TDeviceKind::Network;
-  if (name.find('/') == std::string::npos && Printer().IndexOfPrinter(name) >= 0) {
+  if (!spooler::IsPathName(name) && Printer().IndexOfPrinter(name) >= 0) {
     return TDeviceKind::Printer;
   }
   if (serialport::IsPortName(name)) return TDeviceKind::Existing;
@@ -79,9 +79,9 @@ void TTillvoxGeneric::Open() {
     Stream = std::make_unique<TVkSocketStream>(Owner.DeviceName);
     return;
   }
-  // No spooler queue name holds a "/": a path needs no printer list, so a
-  // spooler that is down or frozen cannot hold up a job to a file or port.
-  if (Owner.DeviceName.find('/') != std::string::npos) {
+  // A path needs no printer list, so a spooler that is down or frozen
+  // cannot hold up a job to a file or port.
+  if (spooler::IsPathName(Owner.DeviceName)) {
     Stream = std::make_unique<TVkSerialCommStream>(Owner.DeviceName, Owner.SerialParams);
     return;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tillvox {
@@ -37,6 +38,13 @@ struct TInstalledPrinters {
 // variable, then client.conf, else the local scheduler). Call it before the
 // printer list is first read.
 void SetServer(const std::string& server);
+
+// Whether a device name is a file path that no spooler printer could have:
+// a "/" anywhere (no CUPS queue name holds one); on Windows also a drive
+// letter with its colon, or a backslash unless the name starts with two, as
+// a shared printer's name does (\\server\queue).
+// Such a name needs no printer list.
+bool IsPathName(std::string_view name);
 
 // The installed printers; none when the spooler cannot be reached.
 TInstalledPrinters ListPrinters();

@@ -170,6 +170,8 @@ void SetTimeout(std::chrono::milliseconds timeout) {
   g_timeout_ms.store(timeout.count() > 0 ? timeout.count() : kDefaultTimeout.count());
 }
 
+bool IsPathName(std::string_view name) { return name.find('/') != std::string_view::npos; }
+
 TInstalledPrinters ListPrinters() {
   TInstalledPrinters list;
   errno = 0;

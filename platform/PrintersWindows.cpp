@@ -5,8 +5,10 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <cctype>
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -97,6 +99,15 @@ void SetServer(const std::string& server) {
   std::wstring name = win32::Wide(server);
   if (!name.empty() && name.rfind(L"\\\\", 0) != 0) name = L"\\\\" + name;
   Server() = name;
+}
+
+bool IsPathName(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return true;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    return true;
+  }
+  const size_t backslash = name.find('\\');
+  return backslash != std::string_view::npos && name.substr(0, 2) != "\\\\";
 }
 
 TInstalledPrinters ListPrinters() {

@@ -10,8 +10,8 @@ rm -rf "$work"
 mkdir -p "$work"
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 # The model lists must agree before their bytes are compared.
-"$linux" models >"$work/models-linux.txt"
-"$wine" "$exe" models | tr -d '\r' >"$work/models-windows.txt"
+"$linux" models --format tsv >"$work/models-linux.txt"
+"$wine" "$exe" models --format tsv | tr -d '\r' >"$work/models-windows.txt"
 diff "$work/models-linux.txt" "$work/models-windows.txt"
 fail=0 n=0
 while IFS=$'\t' read -r model _; do

@@ -21,11 +21,14 @@ lpadmin -d Recibos
 
 fail=0
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-"$wine" "$exe" run --model "Epson TM-T20" --device "$(winpath "$dir/file.prn")" "$job"
+# A Windows path is a file, and the notice of a new file shows it unchanged.
+out=$("$wine" "$exe" run --model "Epson TM-T20" --device "$(winpath "$dir/file.prn")" "$job" 2>&1)
+grep -qF "gravado no arquivo $(winpath "$dir/file.prn")" <<<"$out" ||
+  { echo "FAIL: new-file notice: $out" >&2; fail=1; }
 
 devices=$("$wine" "$exe" devices | tr -d '\r')
 for queue in Recibos Cozinha; do
-  grep -qx "$queue" <<<"$devices" || { echo "FAIL: $queue not in: $devices" >&2; fail=1; }
+  grep -qxF "$queue"$'\t'impressora <<<"$devices" || { echo "FAIL: $queue not in: $devices" >&2; fail=1; }
 done
 
 title="Caixa 1 – Pão de queijo"
