@@ -55,8 +55,10 @@ int StatusAnswer(const ServeOptions& o, unsigned char command, unsigned char n) 
   const bool nearEnd = o.paperNearEnd || o.paperOut;
   if (command == 0x04) {  // DLE EOT n
     switch (n) {
-      case 1:  // printer: offline when the cover is open or the paper ran out
-        return 0x12 | (o.coverOpen || o.paperOut ? 0x08 : 0);
+      case 1:  // printer: offline when the cover is open or the paper ran out;
+               // drawer connector pin 3 high, which the status reader takes
+               // as a closed drawer
+        return 0x16 | (o.coverOpen || o.paperOut ? 0x08 : 0);
       case 2:  // offline cause
         return 0x12 | (o.coverOpen ? 0x04 : 0) | (o.paperOut ? 0x20 : 0);
       case 3:  // errors
@@ -72,8 +74,8 @@ int StatusAnswer(const ServeOptions& o, unsigned char command, unsigned char n) 
     case 49:  // paper sensors
       return (nearEnd ? 0x03 : 0) | (o.paperOut ? 0x0C : 0);
     case 2:
-    case 50:  // drawer connector: closed
-      return 0;
+    case 50:  // drawer connector pin 3 high: closed
+      return 0x01;
     default:
       return -1;
   }

@@ -17,6 +17,7 @@
 #include "support/DemoReceipt.h"
 #include "support/Devices.h"
 #include "support/PrivateCups.h"
+#include "support/RunTillvox.h"
 
 namespace tillvox::preview::test {
 namespace {
@@ -121,12 +122,14 @@ TEST(PreviewServe, StatusAnswers) {
   struct Case {
     std::vector<std::string> options;
     std::string answers;  // DLE EOT 1, 2, 3, 4, GS r 1, GS r 2
+    int status;           // what tillvox status then says: 0 ready, 3 not
+    std::string shows;
   };
   const Case cases[] = {
-      {{}, "\x12\x12\x12\x12\x00\x00"s},
-      {{"--paper-near-end"}, "\x12\x12\x12\x1e\x03\x00"s},
-      {{"--paper-out"}, "\x1a\x32\x12\x7e\x0f\x00"s},
-      {{"--cover-open"}, "\x1a\x16\x12\x12\x00\x00"s},
+      {{}, "\x16\x12\x12\x12\x00\x01"s, 0, "gaveta aberta: não"},
+      {{"--paper-near-end"}, "\x16\x12\x12\x1e\x03\x01"s, 0, "papel perto do fim: sim"},
+      {{"--paper-out"}, "\x1e\x32\x12\x7e\x0f\x01"s, 3, "sem papel: sim"},
+      {{"--cover-open"}, "\x1e\x16\x12\x12\x00\x01"s, 3, "tampa aberta: sim"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
@@ -141,6 +144,14 @@ TEST(PreviewServe, StatusAnswers) {
     ::close(fd);
     ASSERT_TRUE(server.WaitForJobs(1)) << server.Log();
     EXPECT_EQ(server.Jobs()[0], "0001: 24 bytes, 672x126 px, 0 problemas");
+    // Our own status reader agrees with what the answers mean.
+    std::string err, shown;
+    EXPECT_EQ(tillvox::test::RunTillvox({"status", "--model", "Epson TM-T20", "--device",
+                                         "socket://127.0.0.1:" + std::to_string(server.Port())},
+                                        server.Out() + ".status.err", err, &shown),
+              c.status)
+        << err;
+    EXPECT_NE(shown.find(c.shows), std::string::npos) << shown;
     EXPECT_EQ(server.Stop(), 0);
   }
 }
