@@ -3,7 +3,7 @@
 # they are reached through a folder of links holding only them, because the
 # rest of /usr/include belongs to the Linux C library. ICU and CUPS have no
 # MinGW packages: the text layer and the spooler use Win32 (Normaliz for
-# Unicode normalisation, winspool), the version record is a VERSIONINFO
+# Unicode normalisation, winspool, Winsock), the version record is a VERSIONINFO
 # resource (version). The preview (Cairo, zint, libqrencode) and the Qt
 # programs have no MinGW packages here and are left out.
 set(TILLVOX_WITH_QT OFF CACHE BOOL "" FORCE)
@@ -27,7 +27,7 @@ target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${host_headers})
 
 # Wide-character Win32 calls throughout; windows.h without min/max macros.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-set(TILLVOX_SYSTEM_LIBRARIES winspool version normaliz shell32)
+set(TILLVOX_SYSTEM_LIBRARIES winspool version normaliz shell32 ws2_32)
 enable_language(RC)
 # The .rc files are UTF-8.
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} --codepage=65001")

@@ -1,9 +1,9 @@
 // A TCP connection to a network printer, as the socket stream sees it:
 // resolve and connect within a time, write and read against deadlines, and
 // end by half-closing and waiting for the printer to close; and the port a
-// stand-in printer listens on (TTcpListener). One backend file
-// per system (SocketPosix.cpp: BSD sockets and poll; SocketWindows.cpp: not
-// carried on Windows yet, says so).
+// stand-in printer listens on (TTcpListener). One backend file per system
+// (SocketPosix.cpp: BSD sockets and poll; SocketWindows.cpp: Winsock 2 and
+// select).
 #pragma once
 
 #include <cstdint>
@@ -57,7 +57,8 @@ class TTcpConnection {
   void Fail(TNetError kind, int code);
   void NoteAcknowledged();
 
-  int fd_ = -1;
+  // A descriptor, or a Winsock SOCKET (pointer-sized); -1 when closed.
+  intptr_t fd_ = -1;
   int64_t sent_ = 0;
   int64_t acknowledged_ = 0;
   // What the kernel counted as acknowledged before the first data byte (the
@@ -92,7 +93,7 @@ class TTcpListener {
   std::string ErrorText() const;
 
  private:
-  int fd_ = -1;
+  intptr_t fd_ = -1;  // as TTcpConnection's
   uint16_t port_ = 0;
   TNetError error_ = TNetError::None;
   int code_ = 0;

@@ -322,7 +322,7 @@ bool TTcpListener::Accept(TTcpConnection& connection, uint32_t timeoutMs) {
     code_ = EBADF;
     return false;
   }
-  pollfd pfd{fd_, POLLIN, 0};
+  pollfd pfd{static_cast<int>(fd_), POLLIN, 0};
   if (::poll(&pfd, 1, static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX))) <= 0) {
     return false;
   }

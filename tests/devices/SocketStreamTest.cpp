@@ -1,20 +1,19 @@
 // The network stream against real TCP listeners on loopback: addresses,
 // bytes unchanged over IPv4 and IPv6, Close waiting for the printer, and the
 // errors that name the host and count what the printer really took.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/Tillvox.h"
 #include "devices/VkSocketStream.h"
 #include "platform/Errors.h"
-#include "support/Devices.h"
+#include "platform/Socket.h"
+#include "support/Checks.h"
 #include "support/SimulatedPrinter.h"
 
 namespace tillvox {
@@ -85,24 +84,17 @@ TEST(SocketStream, OpenErrorsNameTheHost) {
                 " recusou a conexão (nada escuta nessa porta).");
   // A printer whose queue of connections is full does not answer the
   // handshake: the kernel drops it, as it drops an unplugged printer's.
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), size), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
-  const std::string busy = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-  const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), size), 0);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ErrorOf<EFOpenError>(
-                [&] { TVkSocketStream s("socket://" + busy, TSocketTimeouts{.ConnectMs = 300}); }),
-            "A impressora de rede " + busy + " não respondeu em 300 ms.");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-  ::close(filler);
-  ::close(listener);
+  {
+    const test::LoopbackListener listener(false, 0);
+    const test::LoopbackClient filler(listener.Port());
+    const std::string busy = "127.0.0.1:" + std::to_string(listener.Port());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ErrorOf<EFOpenError>([&] {
+                TVkSocketStream s("socket://" + busy, TSocketTimeouts{.ConnectMs = 300});
+              }),
+              "A impressora de rede " + busy + " não respondeu em 300 ms.");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  }
 
   const std::string unknown =
       ErrorOf<EFOpenError>([] { TVkSocketStream s("socket://caixa.invalid"); });
@@ -178,6 +170,26 @@ TEST(SocketStream, LostConnectionIsReportedWithTheAcceptedCount) {
   ASSERT_EQ(std::sscanf(error.c_str() + prefix.size(), "%lld de %lld", &accepted, &attempted), 2);
   EXPECT_GE(accepted, 0);
   EXPECT_LT(accepted, attempted);
+}
+
+// The listening side a stand-in printer uses: a port of the system's
+// choosing that nobody else may take, and the client's bytes read through
+// the accepted connection.
+TEST(SocketListener, AcceptsAClientAndReadsItsBytes) {
+  net::TTcpListener listener;
+  ASSERT_TRUE(listener.Listen("127.0.0.1", 0)) << listener.ErrorText();
+  ASSERT_NE(listener.Port(), 0);
+  net::TTcpListener second;
+  EXPECT_FALSE(second.Listen("127.0.0.1", listener.Port()));
+  TVkSocketStream client("socket://127.0.0.1:" + std::to_string(listener.Port()));
+  net::TTcpConnection server;
+  ASSERT_TRUE(listener.Accept(server, 5000)) << listener.ErrorText();
+  client.Write("recibo", 6);
+  char buffer[6] = {};
+  EXPECT_EQ(server.Read(buffer, 6, 5000), 6);
+  EXPECT_EQ(std::string(buffer, 6), "recibo");
+  net::TTcpConnection none;
+  EXPECT_FALSE(listener.Accept(none, 50));
 }
 
 }  // namespace

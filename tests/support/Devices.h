@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Checks.h"
+
 extern char** environ;
 
 namespace tillvox::test {
@@ -87,24 +89,6 @@ inline void StopProcess(pid_t pid) {
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-}
-
-// The message of the error of kind E that f raises; "(no error)" if none.
-template <class E, class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-// The 256 byte values in order.
-inline std::string AllByteValues() {
-  std::string bytes;
-  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
-  return bytes;
 }
 
 // Runs a shell command; returns its exit status and, if asked, its output.

@@ -3,11 +3,16 @@
 // is given, and keeps everything else it receives.
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -50,6 +55,110 @@ class StatusResponder {
   std::string pending_;
 };
 
+// Loopback sockets on BSD sockets and on Winsock alike.
+#ifdef _WIN32
+using SocketHandle = SOCKET;
+inline constexpr SocketHandle kNoSocket = INVALID_SOCKET;
+inline void CloseSocket(SocketHandle s) { ::closesocket(s); }
+inline bool Readable(SocketHandle s, int ms) {
+  WSAPOLLFD pfd{s, POLLRDNORM, 0};
+  return ::WSAPoll(&pfd, 1, ms) > 0;
+}
+constexpr int kSendFlags = 0;
+constexpr int kSocketFlags = 0;
+inline SocketHandle Accept(SocketHandle listener) { return ::accept(listener, nullptr, nullptr); }
+#else
+using SocketHandle = int;
+inline constexpr SocketHandle kNoSocket = -1;
+inline void CloseSocket(SocketHandle s) { ::close(s); }
+inline bool Readable(SocketHandle s, int ms) {
+  pollfd pfd{s, POLLIN, 0};
+  return ::poll(&pfd, 1, ms) > 0;
+}
+constexpr int kSendFlags = MSG_NOSIGNAL;
+// Children the tests start must not hold the printer's connections open.
+constexpr int kSocketFlags = SOCK_CLOEXEC;
+inline SocketHandle Accept(SocketHandle listener) {
+  return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+#endif
+
+// A socket listening on loopback, IPv4 or IPv6, on a port of its own; a
+// receive buffer of receiveBuffer bytes (0: the system's) for what it
+// accepts.
+class LoopbackListener {
+ public:
+  LoopbackListener(bool ipv6, int backlog, int receiveBuffer = 0) {
+#ifdef _WIN32
+    static const bool started = [] {
+      WSADATA data{};
+      return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started) throw std::runtime_error("WSAStartup failed");
+#endif
+    listener_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | kSocketFlags, 0);
+    if (listener_ == kNoSocket) throw std::runtime_error("socket failed");
+    if (receiveBuffer > 0) {
+      ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
+                   sizeof receiveBuffer);
+    }
+    sockaddr_storage addr{};
+    socklen_t size = 0;
+    if (ipv6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      a->sin6_family = AF_INET6;
+      a->sin6_addr = in6addr_loopback;
+      size = sizeof *a;
+    } else {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      a->sin_family = AF_INET;
+      a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      size = sizeof *a;
+    }
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
+        ::listen(listener_, backlog) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+      CloseSocket(listener_);
+      throw std::runtime_error("cannot listen on loopback");
+    }
+    port_ = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                       : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+  }
+  ~LoopbackListener() { CloseSocket(listener_); }
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  SocketHandle Handle() const { return listener_; }
+  uint16_t Port() const { return port_; }
+
+ private:
+  SocketHandle listener_ = kNoSocket;
+  uint16_t port_ = 0;
+};
+
+// A blocking IPv4 connection to a loopback port, closed with the object.
+class LoopbackClient {
+ public:
+  explicit LoopbackClient(uint16_t port) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | kSocketFlags, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (socket_ == kNoSocket ||
+        ::connect(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      if (socket_ != kNoSocket) CloseSocket(socket_);
+      throw std::runtime_error("cannot connect on loopback");
+    }
+  }
+  ~LoopbackClient() { CloseSocket(socket_); }
+  LoopbackClient(const LoopbackClient&) = delete;
+  LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+ private:
+  SocketHandle socket_ = kNoSocket;
+};
+
 // A network printer on loopback (IPv4 or IPv6): accepts one connection at a
 // time on a port of its own and, in turn, keeps the bytes, answers status
 // requests and closes when the other side has closed. Stalled, it accepts
@@ -64,49 +173,22 @@ class TcpPrinter {
     StatusAnswers answers = kReadyPrinter;
   };
 
-  explicit TcpPrinter(Options options) : options_(options) {
-    const int family = options.ipv6 ? AF_INET6 : AF_INET;
-    listener_ = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) throw std::runtime_error("socket failed");
-    if (options.stalled) {
-      const int small = 4096;
-      ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    }
-    sockaddr_storage addr{};
-    socklen_t size = 0;
-    if (options.ipv6) {
-      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
-      a->sin6_family = AF_INET6;
-      a->sin6_addr = in6addr_loopback;
-      size = sizeof *a;
-    } else {
-      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
-      a->sin_family = AF_INET;
-      a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      size = sizeof *a;
-    }
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
-        ::listen(listener_, 4) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-      ::close(listener_);
-      throw std::runtime_error("cannot listen on loopback");
-    }
-    port_ = ntohs(options.ipv6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
-                               : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+  // A small receive window when stalled, so a sender fills it soon.
+  explicit TcpPrinter(Options options)
+      : options_(options), listener_(options.ipv6, 4, options.stalled ? 4096 : 0) {
     thread_ = std::thread([this] { Serve(); });
   }
   ~TcpPrinter() {
     stop_ = true;
     thread_.join();
-    ::close(listener_);
   }
   TcpPrinter(const TcpPrinter&) = delete;
   TcpPrinter& operator=(const TcpPrinter&) = delete;
 
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return listener_.Port(); }
   std::string Device() const {
     return std::string("socket://") + (options_.ipv6 ? "[::1]" : "127.0.0.1") + ":" +
-           std::to_string(port_);
+           std::to_string(Port());
   }
   std::string Received() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -121,11 +203,6 @@ class TcpPrinter {
   }
 
  private:
-  static bool Readable(int fd, int ms) {
-    pollfd pfd{fd, POLLIN, 0};
-    return ::poll(&pfd, 1, ms) > 0;
-  }
-
   // Until the connection that was made has been served to its end.
   void WaitIdle() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -136,18 +213,18 @@ class TcpPrinter {
 
   void Serve() {
     while (!stop_) {
-      if (!Readable(listener_, 20)) continue;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
+      if (!Readable(listener_.Handle(), 20)) continue;
+      const SocketHandle fd = Accept(listener_.Handle());
+      if (fd == kNoSocket) continue;
       busy_ = true;
       ++connections_;
       Talk(fd);
-      ::close(fd);
+      CloseSocket(fd);
       busy_ = false;
     }
   }
 
-  void Talk(int fd) {
+  void Talk(SocketHandle fd) {
     StatusResponder responder(options_.answers);
     size_t count = 0;
     char buf[65536];
@@ -157,7 +234,7 @@ class TcpPrinter {
         continue;
       }
       if (!Readable(fd, 20)) continue;
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      const int n = ::recv(fd, buf, sizeof buf, 0);
       if (n <= 0) return;  // the other side closed: close too
       const std::string bytes(buf, static_cast<size_t>(n));
       {
@@ -167,17 +244,19 @@ class TcpPrinter {
       count += bytes.size();
       if (options_.resetAfter != 0 && count >= options_.resetAfter) {
         const linger abort{1, 0};  // close with a reset
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                     sizeof abort);
         return;
       }
       const std::string answer = responder.Feed(bytes);
-      if (!answer.empty()) ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+      if (!answer.empty()) {
+        ::send(fd, answer.data(), static_cast<int>(answer.size()), kSendFlags);
+      }
     }
   }
 
   Options options_;
-  int listener_ = -1;
-  uint16_t port_ = 0;
+  LoopbackListener listener_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> busy_{false};
