@@ -1,7 +1,7 @@
 // Writing a whole file so that nothing already there is lost or corrupted:
 // the new content goes into a temporary file made exclusively beside the
 // target, which then takes the target's place in one rename. One backend
-// file per system (FileReplacePosix.cpp).
+// file per system (FileReplacePosix.cpp, FileReplaceWindows.cpp).
 #pragma once
 
 #include <string>
@@ -32,5 +32,10 @@ struct TReplaceOptions {
 // as it was.
 void ReplaceFileContents(const std::string& path, std::string_view bytes,
                          const TReplaceOptions& options = {});
+
+// The whole content of the file at path, as saved by ReplaceFileContents;
+// empty when there is no such file. Raises the file-open error with the
+// system's reason.
+std::string ReadFileContents(const std::string& path);
 
 }  // namespace tillvox

@@ -24,6 +24,11 @@ namespace tillvox {
 
 namespace {
 
+[[noreturn]] void RaiseOpenError(const std::string& path, int code) {
+  throw EFOpenError(
+      FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::string(std::strerror(code))));
+}
+
 [[noreturn]] void RaiseCreateError(const std::string& path, int code) {
   throw EFCreateError(
       FormatMessage(rtlconsts::SFCreateErrorEx.Value(), path, std::string(std::strerror(code))));
@@ -200,6 +205,29 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes,
     ::unlink(temp.c_str());
     RaiseCreateError(path, error);
   }
+}
+
+std::string ReadFileContents(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    RaiseOpenError(path, errno);
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      RaiseOpenError(path, error);
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace tillvox

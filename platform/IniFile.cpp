@@ -6,8 +6,6 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -45,34 +43,11 @@ namespace {
       FormatMessage(rtlconsts::SFCreateErrorEx.Value(), fileName, std::strerror(error)));
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    RaiseOpenError(fileName, errno);
-  }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      RaiseOpenError(fileName, error);
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName)
     : file_name_(std::move(fileName)), data_(std::make_unique<TData>()) {
-  const std::string text = ReadWholeFile(file_name_);
+  const std::string text = ReadFileContents(file_name_);
   // The parser stops at a NUL; what follows (other programs' sections too)
   // would be lost at the next save, so the file is refused instead.
   if (const size_t nul = text.find('\0'); nul != std::string::npos) {

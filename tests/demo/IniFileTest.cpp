@@ -1,20 +1,54 @@
+// The settings file on Linux and, under Wine, on Windows; the cases that
+// need POSIX modes, links or another user run on Linux only.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8Path.h"
+#ifdef _WIN32
+#include "platform/Win32Text.h"
+#endif
 
 namespace tillvox {
 namespace {
 
+#ifdef _WIN32
+// A process id that no process has: a child that has ended. The child is
+// this program, running no test.
+unsigned long DeadPid() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=NoSuchTest";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process)) {
+    return 0;
+  }
+  WaitForSingleObject(process.hProcess, 60000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return process.dwProcessId;
+}
+// A process that runs while the test does.
+unsigned long LivePid() { return GetCurrentProcessId(); }
+#else
 // A process id that no process has: a child that has ended and been reaped.
 pid_t DeadPid() {
   const pid_t pid = ::fork();
@@ -22,21 +56,26 @@ pid_t DeadPid() {
   ::waitpid(pid, nullptr, 0);
   return pid;
 }
+pid_t LivePid() { return ::getppid(); }
+#endif
 
 class IniFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tillvox-ini-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    std::random_device random;
+    do {
+      dir_ = std::filesystem::temp_directory_path() / ("tillvox-ini-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(dir_));
     path_ = (dir_ / "TillvoxDemo.ini").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
+    std::ifstream in(Utf8Path(path_), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+  void Write(const std::string& text) const {
+    std::ofstream(Utf8Path(path_), std::ios::binary) << text;
+  }
   std::filesystem::path dir_;
   std::string path_;
 };
@@ -91,7 +130,12 @@ TEST_F(IniFileTest, UnreadableFileRaisesTheOpenError) {
     TIniFile ini(path_);
     FAIL() << "no error";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + path_ + "\": Is a directory");
+#ifdef _WIN32
+    const std::string reason = win32::ErrorMessage(ERROR_ACCESS_DENIED);
+#else
+    const std::string reason = "Is a directory";
+#endif
+    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + path_ + "\": " + reason);
   }
 }
 
@@ -130,7 +174,11 @@ TEST_F(IniFileTest, FileWithANulByteIsReportedAndNeverRewritten) {
   EXPECT_EQ(Read(), text);
 }
 
-TEST_F(IniFileTest, SaveKeepsTheLinkTheModeTheOwnerAndNoTemporaryFile) {
+TEST_F(IniFileTest, SaveKeepsTheLinkTheModeAndTheOwner) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine makes no symbolic links (CreateSymbolicLinkW does nothing) and files "
+                  "have no POSIX mode or owner";
+#else
   const std::filesystem::path real = dir_ / "real.ini";
   std::ofstream(real.string(), std::ios::binary) << "[Form1]\r\ncbxSpeed=9600\r\n";
   ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
@@ -141,12 +189,6 @@ TEST_F(IniFileTest, SaveKeepsTheLinkTheModeTheOwnerAndNoTemporaryFile) {
     ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
   }
   std::filesystem::create_symlink("real.ini", path_);
-  // Left by a save that was killed: a process that no longer runs.
-  const std::string stale = path_ + ".tmp" + std::to_string(DeadPid());
-  std::ofstream(stale) << "half";
-  std::ofstream(stale + "-a1b2c3") << "half";
-  const std::string alive = path_ + ".tmp" + std::to_string(::getppid()) + "-zzzzzz";
-  std::ofstream(alive) << "another program's save";
   {
     TIniFile ini(path_);
     ini.WriteString("Form1", "cbxSpeed", "19200");
@@ -161,15 +203,44 @@ TEST_F(IniFileTest, SaveKeepsTheLinkTheModeTheOwnerAndNoTemporaryFile) {
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
   }
-  EXPECT_FALSE(std::filesystem::exists(stale));
-  EXPECT_FALSE(std::filesystem::exists(stale + "-a1b2c3"));
-  EXPECT_TRUE(std::filesystem::exists(alive));
+#endif
+}
+
+// Left by saves that were killed: removed once their process is gone, never
+// while it runs. The folder and file names are not ASCII.
+TEST_F(IniFileTest, SaveRemovesTemporariesOfEndedSavesOnly) {
+  const std::filesystem::path folder = dir_ / Utf8Path("Configuração");
+  std::filesystem::create_directory(folder);
+  const std::u8string name = (folder / Utf8Path("Caixa nº 1.ini")).u8string();
+  path_.assign(name.begin(), name.end());
+  Write("[Form1]\r\ncbxSpeed=9600\r\n");
+  const auto dead = DeadPid();
+  ASSERT_TRUE(dead > 0);
+  const std::string stale = path_ + ".tmp" + std::to_string(dead);
+  const std::string alive = path_ + ".tmp" + std::to_string(LivePid()) + "-zzzzzz";
+  for (const std::string& temporary : {stale, stale + "-a1b2c3", alive}) {
+    std::ofstream(Utf8Path(temporary)) << "half";
+  }
+  {
+    TIniFile ini(path_);
+    ini.WriteString("Form1", "cbxSpeed", "19200");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(Read(), "[Form1]\r\ncbxSpeed=19200\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Utf8Path(stale)));
+  EXPECT_FALSE(std::filesystem::exists(Utf8Path(stale + "-a1b2c3")));
+  EXPECT_TRUE(std::filesystem::exists(Utf8Path(alive)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 }
 
 // A system-wide install: the folder is not the user's, the file is. Run as
 // another user where the tests run as root, for root ignores the folder's
 // permissions.
 TEST_F(IniFileTest, WritableFileInAReadOnlyFolderIsSavedInPlace) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a folder its user cannot write in: under Wine the tests run as root, "
+                  "which ignores the folder's permissions";
+#else
   Write("; comentário\r\n[Form1]\r\ncbxSpeed=9600\r\nextra=um valor que vai encurtar\r\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
@@ -195,6 +266,7 @@ TEST_F(IniFileTest, WritableFileInAReadOnlyFolderIsSavedInPlace) {
   const std::string text = Read();
   EXPECT_EQ(text.rfind("; comentário\r\n", 0), 0u) << text;
   EXPECT_EQ(text.substr(text.find("[Form1]")), "[Form1]\r\ncbxSpeed=19200\r\nextra=\r\n");
+#endif
 }
 
 }  // namespace
