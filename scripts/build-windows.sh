@@ -44,8 +44,7 @@ package=$dir/package
 rm -rf "$package" "$dir/tillvox-windows-x86_64.zip"
 cmake --install "$dir" --prefix "$package" >/dev/null
 x86_64-w64-mingw32-strip "$package/bin/tillvox.exe"
-x86_64-w64-mingw32-windres -O coff -c 65001 "$dir/localization/Catalogues.rc" \
-  "$package/lib/tillvox-catalogues.o"
+cp "$dir/localization/Catalogues.rc.obj" "$package/lib/tillvox-catalogues.o"
 (cd "$package" && zip -qr "$dir/tillvox-windows-x86_64.zip" .)
 echo "build-windows.sh: $dir/bin/tillvox.exe and $dir/tillvox-windows-x86_64.zip"
 
