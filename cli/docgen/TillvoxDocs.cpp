@@ -261,12 +261,18 @@ void WriteCompletion(CLI::App& app, std::ostream& out) {
         continue;
       }
       std::string names;
+      // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, falsely)
+      // about "literal" + std::string temporaries here.
+      const auto addName = [&names](const char* dashes, const std::string& n) {
+        if (!names.empty()) names += '|';
+        names += dashes;
+        names += n;
+      };
       for (const std::string& n : opt->get_lnames()) {
         flags.push_back("--" + n);
-        names += (names.empty() ? "" : "|") + std::string("--") + n;
+        addName("--", n);
       }
-      for (const std::string& n : opt->get_snames())
-        names += (names.empty() ? "" : "|") + std::string("-") + n;
+      for (const std::string& n : opt->get_snames()) addName("-", n);
       if (opt->get_type_size() == 0) continue;  // a flag: no value follows
       const std::vector<std::string> choices = Choices(opt);
       const std::vector<std::string> lnames = opt->get_lnames();
