@@ -39,7 +39,8 @@ void AddFormatOption(CLI::App& sub, TListFormat& format);
 
 // tillvox models: one line per registered model: name, then tab-separated
 // columns for the normal, condensed and expanded widths and the Code 128
-// maxima of subsets A, B and C.
+// maxima of subsets A, B and C, then the printable width in dots for
+// pictures (0 for a model without graphics).
 Command AddModelsCommand(CLI::App& app);
 int ListModels(std::ostream& out, TListFormat format = TListFormat::Tsv);
 

@@ -10,14 +10,28 @@
 #include "cli/SerialOptions.h"
 #include "cli/ServerOption.h"
 #include "cli/Usage.h"
+#include "core/TillvoxImage.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "devices/VkSerialComm.h"
+#include "localization/RawResources.h"
 #include "platform/Printers.h"
 #include "platform/Text.h"
+
+namespace tillvox {
+// The files compiled into the command line (cli/CMakeLists.txt).
+const TRawResourceTable& CliResources();
+}  // namespace tillvox
 
 namespace tillvox::cli {
 
 namespace {
+
+// The job of the command line alone: the logo above the shop's header.
+constexpr const char* kLogoJob = "logo";
+
+void RunLogoJob(const demo::TDemoHost& host) {
+  demo::RunLogoJob(host, DecodePicture(CliResources().Read("TILLVOX_LOGO"), "logo.png"));
+}
 
 // Answers the dialogs from the command line: a missing answer is the dialog's
 // initial value, and an integer outside the dialog's bounds is refused as the
@@ -84,6 +98,7 @@ Command AddDemoCommand(CLI::App& app) {
       app.add_subcommand("demo", "Imprime um dos trabalhos de demonstração do TillvoxDemo");
   std::vector<std::string> names;
   for (const demo::TDemoJobInfo& info : demo::DemoJobs()) names.emplace_back(info.Name);
+  names.emplace_back(kLogoJob);
   sub->add_option("TRABALHO", options->job, "Trabalho: " + JoinNames(names))
       ->required()
       ->check(OneOf(names));
@@ -118,7 +133,11 @@ Command AddDemoCommand(CLI::App& app) {
             const bool newFile = CheckNewFile(options->delivery, host.Device);
             const int32_t jobBefore = Printer().JobId();
             try {
-              demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
+              if (options->job == kLogoJob) {
+                RunLogoJob(host);
+              } else {
+                demo::RunDemoJob(demo::FindDemoJob(options->job)->Job, host);
+              }
             } catch (const EUsageError&) {
               throw;  // a wrong answer on the command line: exit 2, nothing opened
             } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/TillvoxBarcode.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/ResourceString.h"
@@ -53,7 +54,7 @@ struct OpSpec {
   const char* usage;
 };
 
-constexpr std::array<OpSpec, 13> kOps = {{
+constexpr std::array<OpSpec, 17> kOps = {{
     {"Initialize", TJobOp::Initialize, "Initialize"},
     {"NewLine", TJobOp::NewLine, "NewLine"},
     {"LineFeed", TJobOp::LineFeed, "LineFeed n"},
@@ -68,6 +69,12 @@ constexpr std::array<OpSpec, 13> kOps = {{
     {"PrintQRCode", TJobOp::PrintQRCode, "PrintQRCode \"dados\""},
     {"SendText", TJobOp::SendText, "SendText \"texto\""},
     {"SendBytes", TJobOp::SendBytes, "SendBytes \"27,64\""},
+    {"PrintImage", TJobOp::PrintImage, "PrintImage \"arquivo\" [threshold|diffusion]"},
+    {"PrintBarcode", TJobOp::PrintBarcode,
+     "PrintBarcode ean13|ean8|upca|upce|code39|itf|codabar|code93 \"dados\" [height n] "
+     "[width n] [text above|below|both|none]"},
+    {"PrintPDF417", TJobOp::PrintPDF417, "PrintPDF417 \"dados\" [columns n] [level n] [module n]"},
+    {"SetCodePage", TJobOp::SetCodePage, "SetCodePage windows1252|pc437|pc850|pc858|pc860"},
 }};
 
 template <class T>
@@ -87,6 +94,29 @@ constexpr std::array<Named<TFontStyle>, 4> kStyles = {{{"fsBold", fsBold},
                                                        {"fsUnderline", fsUnderline},
                                                        {"fsStrikeOut", fsStrikeOut}}};
 constexpr std::array<Named<bool>, 2> kBooleans = {{{"true", true}, {"false", false}}};
+constexpr std::array<Named<TDithering>, 2> kDitherings = {
+    {{"threshold", dtThreshold}, {"diffusion", dtDiffusion}}};
+constexpr std::array<Named<TBarcodeKind>, 8> kBarcodeKinds = {{{"ean13", bkEAN13},
+                                                               {"ean8", bkEAN8},
+                                                               {"upca", bkUPCA},
+                                                               {"upce", bkUPCE},
+                                                               {"code39", bkCode39},
+                                                               {"itf", bkITF},
+                                                               {"codabar", bkCodabar},
+                                                               {"code93", bkCode93}}};
+constexpr std::array<Named<TBarcodeText>, 4> kBarcodeTexts = {
+    {{"above", btAbove}, {"below", btBelow}, {"both", btBoth}, {"none", btNone}}};
+constexpr std::array<Named<TCodePage>, 5> kCodePages = {{{"windows1252", cpWindows1252},
+                                                         {"pc437", cpPC437},
+                                                         {"pc850", cpPC850},
+                                                         {"pc858", cpPC858},
+                                                         {"pc860", cpPC860}}};
+// The settings after the data of PrintBarcode and PrintPDF417.
+enum class TSetting { Height, Width, Text, Columns, Level, Module };
+constexpr std::array<Named<TSetting>, 3> kBarcodeSettings = {
+    {{"height", TSetting::Height}, {"width", TSetting::Width}, {"text", TSetting::Text}}};
+constexpr std::array<Named<TSetting>, 3> kPDF417Settings = {
+    {{"columns", TSetting::Columns}, {"level", TSetting::Level}, {"module", TSetting::Module}}};
 
 struct Token {
   bool quoted = false;
@@ -275,6 +305,58 @@ TJobOperation ParseLine(std::string_view line) {
       op.Text = ParseText(arg(0));
       ParseByteCodes(op.Text);  // a bad code is a fault of the script, found before printing
       break;
+    case TJobOp::PrintImage:
+      if (given < 1 || given > 2) expect(given < 1 ? 1 : 2);
+      op.Text = ParseText(arg(0));
+      if (given == 2) op.Image.Dithering = Lookup(kDitherings, arg(1));
+      break;
+    case TJobOp::SetCodePage:
+      expect(1);
+      op.CodePage = Lookup(kCodePages, arg(0));
+      break;
+    case TJobOp::PrintBarcode:
+    case TJobOp::PrintPDF417: {
+      const bool barcode = spec->op == TJobOp::PrintBarcode;
+      const size_t first = barcode ? 2 : 1;
+      if (given < first) expect(first);
+      if (barcode) op.Barcode = Lookup(kBarcodeKinds, arg(0));
+      op.Text = ParseText(arg(first - 1));
+      // Name-value pairs, in any order.
+      for (size_t i = first; i < given; i += 2) {
+        const TSetting setting = Lookup(barcode ? kBarcodeSettings : kPDF417Settings, arg(i));
+        if (i + 1 >= given) throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
+        const Token& value = arg(i + 1);
+        switch (setting) {
+          case TSetting::Height:
+            op.BarcodeOptions.Height = ParseCount(value);
+            break;
+          case TSetting::Width:
+            op.BarcodeOptions.ModuleWidth = ParseCount(value);
+            break;
+          case TSetting::Text:
+            op.BarcodeOptions.Text = Lookup(kBarcodeTexts, value);
+            break;
+          case TSetting::Columns:
+            op.PDF417.Columns = ParseCount(value);
+            break;
+          case TSetting::Level:
+            op.PDF417.ErrorLevel = ParseCount(value);
+            break;
+          case TSetting::Module:
+            op.PDF417.ModuleWidth = ParseCount(value);
+            break;
+        }
+      }
+      // Data a printer cannot take is a fault of the script, found before
+      // printing.
+      if (barcode) {
+        CheckBarcodeOptions(op.BarcodeOptions);
+        CheckBarcodeData(op.Barcode, op.Text);
+      } else {
+        CheckPDF417(op.Text, op.PDF417);
+      }
+      break;
+    }
   }
   return op;
 }
@@ -320,7 +402,14 @@ TJobScript TJobScript::Load(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) fail(errno != 0 ? errno : EIO);
-  return Parse(text.str());
+  TJobScript script = Parse(text.str());
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  for (TJobOperation& op : script.Operations) {
+    if (op.Op == TJobOp::PrintImage && std::filesystem::path(op.Text).is_relative()) {
+      op.Text = (folder / op.Text).string();
+    }
+  }
+  return script;
 }
 
 void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
@@ -363,6 +452,18 @@ void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
       break;
     case TJobOp::SendBytes:
       printer.SendBytes(op.Text);
+      break;
+    case TJobOp::PrintImage:
+      printer.PrintImage(op.Text, op.Image);
+      break;
+    case TJobOp::PrintBarcode:
+      printer.PrintBarcode(op.Barcode, op.Text, op.BarcodeOptions);
+      break;
+    case TJobOp::PrintPDF417:
+      printer.PrintPDF417(op.Text, op.PDF417);
+      break;
+    case TJobOp::SetCodePage:
+      printer.SetCodePage(op.CodePage);
       break;
   }
 }

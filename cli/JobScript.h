@@ -15,6 +15,12 @@
 //   SetFontStyles [s ...] SetAlignment a        Print "text" n
 //   PrintCode128 "data" subset bool             PrintQRCode "data"
 //   SendText "text"       SendBytes "codes"
+//   PrintImage "file" [threshold|diffusion]   (a relative file name is taken
+//                                             from the script's folder)
+//   PrintBarcode kind "data" [height n] [width n] [text above|below|both|none]
+//       kinds ean13 ean8 upca upce code39 itf codabar code93
+//   PrintPDF417 "data" [columns n] [level n] [module n]
+//   SetCodePage windows1252|pc437|pc850|pc858|pc860
 #pragma once
 
 #include <cstdint>
@@ -40,7 +46,11 @@ enum class TJobOp {
   PrintCode128,
   PrintQRCode,
   SendText,
-  SendBytes
+  SendBytes,
+  PrintImage,
+  PrintBarcode,
+  PrintPDF417,
+  SetCodePage
 };
 
 // One operation and its arguments; only those of its kind are meaningful.
@@ -54,6 +64,11 @@ struct TJobOperation {
   TAlignment Alignment = taLeftJustify;
   TCode128Subset Subset = csA;
   bool HumanReadable = false;
+  TImageOptions Image;
+  TBarcodeKind Barcode = bkEAN13;
+  TBarcodeOptions BarcodeOptions;
+  TPDF417Options PDF417;
+  TCodePage CodePage = cpWindows1252;
 };
 
 // A bad line, or an operation that failed: the message is "linha N: " and
@@ -70,6 +85,7 @@ class TJobScript {
   // Parses a whole script; raises EJobScriptError at the first bad line.
   static TJobScript Parse(std::string_view text);
   // Reads and parses a file; the file-open error when it cannot be read.
+  // Relative picture names become relative to the file's folder.
   static TJobScript Load(const std::string& path);
 
   // Runs the operations in order on an open printer. A failing one raises

@@ -89,13 +89,15 @@ int ListModels(std::ostream& out, TListFormat format) {
     for (TCode128Subset s : {csA, csB, csC}) {
       row.push_back(std::to_string(driver->GetCode128MaxLength(s)));
     }
+    row.push_back(std::to_string(driver->GetPrintableDots()));
     rows.push_back(row);
   }
   PrintTable(out, format,
              {"Modelo", "Colunas normal", "Colunas condensada", "Colunas expandida",
-              "Code128 A máx.", "Code128 B máx.", "Code128 C máx."},
-             {"name", "normal", "condensed", "expanded", "code128A", "code128B", "code128C"},
-             {false, true, true, true, true, true, true}, rows);
+              "Code128 A máx.", "Code128 B máx.", "Code128 C máx.", "Pontos imprimíveis"},
+             {"name", "normal", "condensed", "expanded", "code128A", "code128B", "code128C",
+              "printableDots"},
+             {false, true, true, true, true, true, true, true}, rows);
   return kExitDone;
 }
 

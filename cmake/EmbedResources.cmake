@@ -1,8 +1,12 @@
 # Turns files into a table of named raw resources compiled into the program.
 #   cmake -DOUTPUT=out.cpp -DPREFIX=VKTRANSLATION_ "-DINPUTS=a.po|b.po" -P EmbedResources.cmake
 # Each file becomes the resource PREFIX + its base name in capitals
-# (sysconst.po -> VKTRANSLATION_SYSCONST), its bytes kept unchanged.
+# (sysconst.po -> VKTRANSLATION_SYSCONST), its bytes kept unchanged. The table
+# is returned by EmbeddedResources(), or by the function -DFUNCTION= names.
 cmake_minimum_required(VERSION 3.25)
+if(NOT FUNCTION)
+  set(FUNCTION EmbeddedResources)
+endif()
 
 string(REPLACE "|" ";" inputs "${INPUTS}")
 set(arrays "")
@@ -47,7 +51,7 @@ namespace {
 
 ${arrays}}  // namespace
 
-const TRawResourceTable& EmbeddedResources() {
+const TRawResourceTable& ${FUNCTION}() {
   static const TRawResourceTable table(std::vector<TRawResource>{
 ${entries}  });
   return table;

@@ -1,5 +1,7 @@
 #include "core/Tillvox.h"
 
+#include "core/TillvoxBarcode.h"
+#include "core/TillvoxImage.h"
 #include "drivers/TillvoxDrivers.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -24,9 +26,35 @@ TResourceString SInvalidStatus("tillvox.sinvalidstatus",
                                "Resposta inválida de \"%s\" ao pedido de estado: %s");
 TResourceString SShortWriteWhy("tillvox.sshortwritewhy",
                                "Falha ao enviar para \"%s\": %d de %d bytes foram aceitos (%s).");
+TResourceString SNoGraphics("tillvox.snographics", "O modelo \"%s\" não imprime imagens.");
+TResourceString SNoBarcode("tillvox.snobarcode",
+                           "O modelo \"%s\" não imprime códigos de barras %s.");
+TResourceString SNoPDF417("tillvox.snopdf417", "O modelo \"%s\" não imprime códigos PDF417.");
+TResourceString SNoCodePage("tillvox.snocodepage",
+                            "O modelo \"%s\" não tem a tabela de caracteres %s.");
 }  // namespace tillvoxstr
 
 using namespace tillvoxstr;
+
+namespace {
+
+const char* CodePageName(TCodePage page) {
+  switch (page) {
+    case cpWindows1252:
+      return "Windows-1252";
+    case cpPC437:
+      return "PC437";
+    case cpPC850:
+      return "PC850";
+    case cpPC858:
+      return "PC858";
+    case cpPC860:
+      return "PC860";
+  }
+  return "?";
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- registry
 
@@ -65,7 +93,7 @@ namespace {
 
 // One write of exactly the bytes; a device that stops taking bytes must not
 // lose the receipt silently.
-void WriteAll(TStream& stream, const std::string& bytes) {
+void WriteAll(TStream& stream, std::string_view bytes) {
   const auto size = static_cast<int64_t>(bytes.size());
   const int64_t written = stream.Write(bytes.data(), size);
   if (written < size) {
@@ -107,9 +135,11 @@ void TTillvoxGeneric::WriteRaw(const std::string& text) { WriteBytes(text); }
 
 void TTillvoxGeneric::PrintText(const std::string& input, uint8_t lineBreaks) {
   std::string_view text = input;
+  // Taken out while in use, so a nested call cannot change it under us.
+  std::string line = std::move(line_);
   while (!text.empty()) {
     const size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
-    const std::string line(text.substr(0, end));
+    line.assign(text.substr(0, end));
     if (end == std::string_view::npos || text[end] == '\0') {
       text = {};  // a NUL ends the text
     } else if (text[end] == '\r') {
@@ -121,6 +151,7 @@ void TTillvoxGeneric::PrintText(const std::string& input, uint8_t lineBreaks) {
     WriteRaw(line);
     if (!text.empty()) LineFeed(1);
   }
+  line_ = std::move(line);
   LineFeed(lineBreaks);
 }
 
@@ -133,8 +164,7 @@ void TTillvoxGeneric::PrintQRCode(const std::string& data) { WriteRaw(data); }
 
 void TTillvoxGeneric::LineFeed(uint8_t count) {
   const std::string lineBreak = GetLineBreak();
-  std::string bytes;
-  bytes.reserve(lineBreak.size() * count);
+  std::string& bytes = CommandBuffer();
   for (uint8_t i = 0; i < count; ++i) bytes += lineBreak;
   WriteBytes(bytes);
 }
@@ -169,10 +199,32 @@ std::string TTillvoxGeneric::Ask(const std::string& request, size_t length) {
   return answer;
 }
 
-void TTillvoxGeneric::WriteBytes(const std::string& bytes) {
+uint16_t TTillvoxGeneric::GetPrintableDots() const { return 0; }
+
+void TTillvoxGeneric::PrintRaster(const TMonoImage& /*image*/) {
+  throw Exception(FormatMessage(SNoGraphics.Value(), Owner.GetDriverName()));
+}
+
+void TTillvoxGeneric::PrintBarcode(TBarcodeKind kind, const std::string& /*data*/,
+                                   const TBarcodeOptions& /*options*/) {
+  throw Exception(FormatMessage(SNoBarcode.Value(), Owner.GetDriverName(), BarcodeKindName(kind)));
+}
+
+void TTillvoxGeneric::PrintPDF417(const std::string& /*data*/, const TPDF417Options& /*options*/) {
+  throw Exception(FormatMessage(SNoPDF417.Value(), Owner.GetDriverName()));
+}
+
+void TTillvoxGeneric::SetCodePage(TCodePage page) {
+  // Plain text is already Windows-1252 and there is nothing to select.
+  if (page != cpWindows1252) {
+    throw Exception(FormatMessage(SNoCodePage.Value(), Owner.GetDriverName(), CodePageName(page)));
+  }
+}
+
+void TTillvoxGeneric::WriteBytes(std::string_view bytes) {
   if (!Stream) throw Exception(SPrinterNotOpen.Value());
   WriteAll(*Stream, bytes);
-  if (Owner.OnWrite) Owner.OnWrite(bytes);
+  if (Owner.OnWrite) Owner.OnWrite(std::string(bytes));
 }
 
 std::string TTillvoxGeneric::GetFontWidthCommand(TTillvoxFontWidth width) {
@@ -222,9 +274,30 @@ void TTillvoxGeneric::OpenStream(std::unique_ptr<TStream> stream) {
 
 // ----------------------------------------------------------- generic models
 
-std::string TTillvoxGeneric40::GetName() { return FormatMessage(SGenericXColumns.Value(), 40); }
+namespace {
+
+// The generic models' names, formatted once per wording: every registry
+// look-up asks for them.
+std::string GenericName(int columns) {
+  struct Cached {
+    std::string wording;
+    std::string name;
+  };
+  thread_local Cached cache[2];
+  Cached& c = cache[columns == 40 ? 0 : 1];
+  const std::string& wording = SGenericXColumns.Value();
+  if (c.name.empty() || c.wording != wording) {
+    c.name = FormatMessage(wording, columns);
+    c.wording = wording;
+  }
+  return c.name;
+}
+
+}  // namespace
+
+std::string TTillvoxGeneric40::GetName() { return GenericName(40); }
 uint8_t TTillvoxGeneric40::GetCharsPerLine(TTillvoxFontWidth /*width*/) const { return 40; }
-std::string TTillvoxGeneric48::GetName() { return FormatMessage(SGenericXColumns.Value(), 48); }
+std::string TTillvoxGeneric48::GetName() { return GenericName(48); }
 uint8_t TTillvoxGeneric48::GetCharsPerLine(TTillvoxFontWidth /*width*/) const { return 48; }
 
 // ------------------------------------------------------------------ facade
@@ -256,6 +329,8 @@ void TTillvox::SetDriverName(const std::string& name) {
   std::unique_ptr<TTillvoxGeneric> fresh = cls.Create(*this);
   driver_ = std::move(fresh);  // destroying the old driver closes its output
   driver_class_ = &cls;
+  code_page_ = cpWindows1252;
+  alignment_ = taLeftJustify;
 }
 
 void TTillvox::Open() { driver_->Open(); }
@@ -263,7 +338,13 @@ void TTillvox::OpenStream(std::unique_ptr<TStream> stream) {
   driver_->OpenStream(std::move(stream));
 }
 void TTillvox::Close() { driver_->Close(); }
-void TTillvox::Initialize() { driver_->Initialize(); }
+void TTillvox::Initialize() {
+  driver_->Initialize();
+  code_page_ = cpWindows1252;
+  // A model that resets the printer forgets its justification; the ESC/P
+  // models align in software and keep theirs.
+  if (!driver_->GetInitCommand().empty()) alignment_ = taLeftJustify;
+}
 void TTillvox::NewLine() { driver_->NewLine(); }
 uint8_t TTillvox::GetCharsPerLine(TTillvoxFontWidth width) const {
   return driver_->GetCharsPerLine(width);
@@ -273,10 +354,18 @@ uint8_t TTillvox::GetCode128MaxLength(TCode128Subset subset) const {
 }
 void TTillvox::SetFontStyles(TFontStyles styles) { driver_->SetFontStyles(styles); }
 void TTillvox::SetFontWidth(TTillvoxFontWidth width) { driver_->SetFontWidth(width); }
-void TTillvox::SetAlignment(TAlignment alignment) { driver_->SetAlignment(alignment); }
+void TTillvox::SetAlignment(TAlignment alignment) {
+  driver_->SetAlignment(alignment);
+  alignment_ = alignment;
+}
 
 void TTillvox::Print(const std::string& text, uint8_t lineBreaks) {
-  driver_->PrintText(Utf8ToWin1252(EnsureUtf8(text)), lineBreaks);
+  static constexpr uint16_t kCodePages[] = {1252, 437, 850, 858, 860};
+  // Taken out while in use, so a nested call cannot change it under us.
+  std::string converted = std::move(print_buffer_);
+  Utf8ToCodePage(text, kCodePages[code_page_], converted);
+  driver_->PrintText(converted, lineBreaks);
+  print_buffer_ = std::move(converted);
 }
 
 void TTillvox::PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) {
@@ -288,6 +377,38 @@ void TTillvox::CutPaper() { driver_->CutPaper(); }
 void TTillvox::OpenDrawer() { driver_->OpenDrawer(); }
 void TTillvox::SendText(const std::string& text) { driver_->WriteBytes(text); }
 TPrinterStatus TTillvox::ReadStatus() { return driver_->ReadStatus(); }
+
+uint16_t TTillvox::GetPrintableDots() const { return driver_->GetPrintableDots(); }
+
+void TTillvox::PrintImage(const std::string& fileName, const TImageOptions& options) {
+  // A model without graphics is told before the file is even read.
+  if (driver_->GetPrintableDots() == 0) {
+    throw Exception(FormatMessage(SNoGraphics.Value(), GetDriverName()));
+  }
+  PrintImage(LoadPicture(fileName), options);
+}
+
+void TTillvox::PrintImage(const TPicture& picture, const TImageOptions& options) {
+  const uint16_t dots = driver_->GetPrintableDots();
+  if (dots == 0) throw Exception(FormatMessage(SNoGraphics.Value(), GetDriverName()));
+  driver_->PrintRaster(ToMonochrome(picture, dots, alignment_, options));
+}
+
+void TTillvox::PrintBarcode(TBarcodeKind kind, const std::string& data,
+                            const TBarcodeOptions& options) {
+  CheckBarcodeOptions(options);
+  driver_->PrintBarcode(kind, CheckBarcodeData(kind, data), options);
+}
+
+void TTillvox::PrintPDF417(const std::string& data, const TPDF417Options& options) {
+  CheckPDF417(data, options);
+  driver_->PrintPDF417(data, options);
+}
+
+void TTillvox::SetCodePage(TCodePage page) {
+  driver_->SetCodePage(page);
+  code_page_ = page;
+}
 
 bool TTillvox::SendBytes(const std::string& codes) {
   const std::string bytes = ParseByteCodes(codes);

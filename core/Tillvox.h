@@ -29,6 +29,67 @@ enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 
 /// One font style; several make a TFontStyles.
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
+/// The linear bar codes of PrintBarcode (Code 128 has an operation of its own).
+enum TBarcodeKind : uint8_t {
+  bkEAN13,
+  bkEAN8,
+  bkUPCA,
+  bkUPCE,
+  bkCode39,
+  bkITF,
+  bkCodabar,
+  bkCode93
+};
+/// Where the human-readable digits of a bar code are printed.
+enum TBarcodeText : uint8_t { btNone = 0, btAbove = 1, btBelow = 2, btBoth = 3 };
+
+/// How PrintBarcode draws the symbol.
+struct TBarcodeOptions {
+  uint8_t ModuleWidth = 2;      ///< Dots of the narrowest bar, 2..6.
+  uint8_t Height = 80;          ///< Dots, 1..255.
+  TBarcodeText Text = btBelow;  ///< Where the digits go.
+};
+
+/// How PrintPDF417 draws the symbol.
+struct TPDF417Options {
+  uint8_t Columns = 0;      ///< Data columns, 1..30; 0 lets the printer choose.
+  uint8_t ErrorLevel = 1;   ///< Error-correction level, 0..8.
+  uint8_t ModuleWidth = 3;  ///< Dots, 2..8.
+  uint8_t RowHeight = 3;    ///< Times the module width, 2..8.
+};
+
+/// How a picture becomes black dots: error diffusion or a plain threshold.
+enum TDithering : uint8_t { dtDiffusion, dtThreshold };
+
+/// How PrintImage fits a picture to the paper.
+struct TImageOptions {
+  TDithering Dithering = dtDiffusion;  ///< Floyd–Steinberg by default.
+  /// A picture narrower than the paper is printed at its own size unless
+  /// this asks for it to fill the printable width.
+  bool ScaleUp = false;
+};
+
+/// A decoded picture: 8-bit red, green, blue and alpha per pixel, row by row.
+struct TPicture {
+  uint32_t Width = 0;  ///< Pixels across.
+  uint32_t Height = 0;  ///< Pixels down.
+  std::string Rgba;  ///< Width × Height × 4 bytes.
+};
+
+/// Black and white dots ready for a printer: rows of (Width + 7) / 8 bytes,
+/// the leftmost dot in the high bit, 1 for black.
+struct TMonoImage {
+  uint16_t Width = 0;  ///< Dots across.
+  uint16_t Height = 0;  ///< Dots down.
+  std::string Bits;  ///< Height rows of RowBytes.
+  /// Bytes of one row.
+  size_t RowBytes() const { return (Width + 7u) / 8u; }
+};
+
+/// The character tables Print can convert to. Windows-1252 is the default
+/// that Initialize selects.
+enum TCodePage : uint8_t { cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860 };
+
 /// A set of font styles, held as the bit values of TFontStyle.
 class TFontStyles {
  public:
@@ -131,6 +192,10 @@ extern TResourceString SNoStatusDevice;   ///< A device that cannot tell a statu
 extern TResourceString SNoStatusModel;    ///< A model with no status request.
 extern TResourceString SInvalidStatus;    ///< An answer that is not a status.
 extern TResourceString SShortWriteWhy;    ///< A short write with its cause.
+extern TResourceString SNoGraphics;       ///< A model that cannot print pictures.
+extern TResourceString SNoBarcode;        ///< A model without a bar-code kind.
+extern TResourceString SNoPDF417;         ///< A model without PDF417.
+extern TResourceString SNoCodePage;       ///< A model without a code table.
 }  // namespace tillvoxstr
 
 /// Base of every printer model: a plain-text printer that understands nothing
@@ -192,6 +257,22 @@ class TTillvoxGeneric {
   /// Asks the printer for its status. The base model has no way to ask and
   /// raises, as does a device that cannot answer (a file, a spooler queue).
   virtual TPrinterStatus ReadStatus();
+  // Operations added after the ones above; a model without the feature
+  // raises before anything is written.
+
+  /// Dots across the printable width for pictures; 0 when the model has no
+  /// graphics.
+  virtual uint16_t GetPrintableDots() const;
+  /// Prints dots already fitted to GetPrintableDots.
+  virtual void PrintRaster(const TMonoImage& image);
+  /// Prints a linear bar code of data already checked by the facade, check
+  /// digit included.
+  virtual void PrintBarcode(TBarcodeKind kind, const std::string& data,
+                            const TBarcodeOptions& options);
+  /// Prints a PDF417 symbol of options already checked by the facade.
+  virtual void PrintPDF417(const std::string& data, const TPDF417Options& options);
+  /// Selects the table on the printer; raises when the model lacks it.
+  virtual void SetCodePage(TCodePage page);
 
   /// Opens the driver on a stream the caller supplies (tests, benchmarks, or
   /// an application with an output of its own). An open output is closed
@@ -202,7 +283,7 @@ class TTillvoxGeneric {
 
   /// Writes the bytes to the output in one write of exactly their length.
   /// Raises when the output is closed or takes fewer bytes than given.
-  void WriteBytes(const std::string& bytes);
+  void WriteBytes(std::string_view bytes);
   /// The width commands of the SI/DC2 family.
   static std::string GetFontWidthCommand(TTillvoxFontWidth width);
   /// The data part of a Code 128 command whose code set is announced inside
@@ -224,8 +305,17 @@ class TTillvoxGeneric {
   int32_t SavedPrinterIndex = 0;    ///< The spooler's selection before Open, put back by Close.
   std::unique_ptr<TStream> Stream;  ///< The open output; null when closed.
 
+  /// Empty storage for the bytes of one operation, kept from one operation to
+  /// the next so that writing allocates nothing once it has grown.
+  std::string& CommandBuffer() {
+    command_.clear();
+    return command_;
+  }
+
  private:
   bool opened_on_device_ = false;
+  std::string command_;
+  std::string line_;  // PrintText's current line
 };
 
 /// A plain-text printer of 40 columns at every width.
@@ -297,6 +387,25 @@ class TTillvox {
   void CutPaper();
   /// Pulses the cash drawer.
   void OpenDrawer();
+  /// Prints a picture file (PNG, JPEG, BMP, GIF) in black and white across
+  /// at most the model's printable width, placed by the current alignment.
+  void PrintImage(const std::string& fileName, const TImageOptions& options = {});
+  /// Prints a decoded picture as the file form does.
+  void PrintImage(const TPicture& picture, const TImageOptions& options = {});
+  /// Checks the data against the kind's rules (computing a check digit left
+  /// out) and prints it; raises naming the kind and the rule otherwise.
+  void PrintBarcode(TBarcodeKind kind, const std::string& data,
+                    const TBarcodeOptions& options = {});
+  /// Prints a PDF417 symbol of the data; raises on options out of range or
+  /// a model without it.
+  void PrintPDF417(const std::string& data, const TPDF417Options& options = {});
+  /// Selects the table Print converts to from now on; Initialize and a change
+  /// of model go back to Windows-1252.
+  void SetCodePage(TCodePage page);
+  /// The table Print converts to.
+  TCodePage GetCodePage() const { return code_page_; }
+  /// Dots across the current model's printable width; 0 without graphics.
+  uint16_t GetPrintableDots() const;
   /// Writes the bytes exactly as given, bypassing every driver.
   void SendText(const std::string& text);
   /// Parses comma-separated byte codes and sends them in one write; false when
@@ -317,6 +426,11 @@ class TTillvox {
   int32_t spooler_job_ = 0;  ///< the spooler's number of the last Open's job
   std::unique_ptr<TTillvoxGeneric> driver_;
   const TTillvoxPrinterClass* driver_class_ = nullptr;
+  TCodePage code_page_ = cpWindows1252;
+  std::string print_buffer_;  // Print's converted text, kept for its storage
+  // Pictures are placed in software, so the printer's own justification
+  // state is tracked here.
+  TAlignment alignment_ = taLeftJustify;
 
  public:
   /// Where Open sends the bytes: an installed printer, a port (COM1) or a file.

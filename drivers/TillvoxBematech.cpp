@@ -24,7 +24,15 @@ void TTillvoxBematech::SetFontWidth(TTillvoxFontWidth width) {
 
 void TTillvoxBematech::PrintQRCode(const std::string& data) {
   CheckQRCodeLength(data, 0xFFFF);
-  WriteBytes("\x1d\x6b\x51\x00\x08\x08\x01"s + Word16LE(static_cast<uint16_t>(data.size())) + data);
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1d\x6b\x51\x00\x08\x08\x01"s;
+  bytes += Word16LE(static_cast<uint16_t>(data.size()));
+  bytes += data;
+  WriteBytes(bytes);
+}
+
+void TTillvoxBematech::PrintPDF417(const std::string& /*data*/, const TPDF417Options& /*options*/) {
+  NoPDF417();
 }
 
 void TTillvoxBematech::CutPaper() { WriteBytes("\x1b\x6d"s); }

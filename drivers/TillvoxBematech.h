@@ -20,6 +20,10 @@ class TTillvoxBematech : public TTillvoxESCPOS48 {
   void PrintQRCode(const std::string& data) override;
   void CutPaper() override;
   void OpenDrawer() override;
+  void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+
+ protected:
+  bool HasEpsonCodeTables() const override { return false; }
 };
 
 /// Bematech MP-2500 TH: 48 columns.

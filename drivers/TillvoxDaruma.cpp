@@ -46,16 +46,66 @@ void TTillvoxDaruma::PrintCode128(const std::string& data, TCode128Subset /*subs
     throw Exception(FormatMessage(tillvoxescposstr::SCode128TooLong.Value(),
                                   static_cast<long long>(data.size())));
   }
-  std::string bytes = "\x1b\x62\x05\x02\x32"s;
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1b\x62\x05\x02\x32"sv;
   bytes += humanReadable ? '\x01' : '\x00';
   bytes += data;
   bytes += '\x00';
   WriteBytes(bytes);
 }
 
+void TTillvoxDaruma::PrintBarcode(TBarcodeKind kind, const std::string& data,
+                                  const TBarcodeOptions& options) {
+  char type = 0;
+  switch (kind) {
+    case bkEAN13:
+      type = 1;
+      break;
+    case bkEAN8:
+      type = 2;
+      break;
+    case bkITF:
+      type = 4;
+      break;
+    case bkCode39:
+      type = 6;
+      break;
+    case bkCode93:
+      type = 7;
+      break;
+    case bkUPCA:
+      type = 8;
+      break;
+    case bkCodabar:
+      type = 9;
+      break;
+    case bkUPCE:
+      NoBarcode(kind);
+  }
+  std::string& bytes = CommandBuffer();
+  bytes += {'\x1b',
+            '\x62',
+            type,
+            static_cast<char>(options.ModuleWidth),
+            static_cast<char>(options.Height),
+            options.Text == btNone ? '\x00' : '\x01'};
+  bytes += data;
+  bytes += '\x00';
+  WriteBytes(bytes);
+}
+
+void TTillvoxDaruma::PrintPDF417(const std::string& /*data*/, const TPDF417Options& /*options*/) {
+  NoPDF417();
+}
+
 void TTillvoxDaruma::PrintQRCode(const std::string& data) {
   CheckQRCodeLength(data, kQRMaxData);
-  WriteBytes("\x1b\x81"s + Word16LE(static_cast<uint16_t>(data.size() + 2)) + "\x04\x30"s + data);
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1b\x81"sv;
+  bytes += Word16LE(static_cast<uint16_t>(data.size() + 2));
+  bytes += "\x04\x30"sv;
+  bytes += data;
+  WriteBytes(bytes);
 }
 
 void TTillvoxDaruma::CutPaper() { WriteBytes("\x1b\x6d"s); }

@@ -20,6 +20,13 @@ class TTillvoxDaruma : public TTillvoxESCPOS48 {
   void PrintQRCode(const std::string& data) override;
   void CutPaper() override;
   void OpenDrawer() override;
+  // ESC b kind width height text data NUL, the command of its Code 128.
+  void PrintBarcode(TBarcodeKind kind, const std::string& data,
+                    const TBarcodeOptions& options) override;
+  void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+
+ protected:
+  bool HasEpsonCodeTables() const override { return false; }
 };
 
 /// Daruma DR700, whose cut feeds first.

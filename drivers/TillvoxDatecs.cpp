@@ -16,8 +16,15 @@ void TTillvoxDatecs::Initialize() {
 
 void TTillvoxDatecs::PrintQRCode(const std::string& data) {
   CheckQRCodeLength(data, 0xFFFF);
-  WriteBytes("\x1d\x53\x00\x1d\x51\x06\x01\x01"s + Word16LE(static_cast<uint16_t>(data.size())) +
-             data);
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1d\x53\x00\x1d\x51\x06\x01\x01"s;
+  bytes += Word16LE(static_cast<uint16_t>(data.size()));
+  bytes += data;
+  WriteBytes(bytes);
+}
+
+void TTillvoxDatecs::PrintPDF417(const std::string& /*data*/, const TPDF417Options& /*options*/) {
+  NoPDF417();
 }
 
 std::string TTillvoxDatecs_DPP250::GetName() { return "Datecs DPP-250"; }
@@ -29,6 +36,8 @@ uint8_t TTillvoxDatecs_DPP250::GetCharsPerLine(TTillvoxFontWidth width) const {
 uint8_t TTillvoxDatecs_DPP250::GetCode128MaxLength(TCode128Subset subset) const {
   return Code128MaxLengthOf({14, 28}, subset);
 }
+
+uint16_t TTillvoxDatecs_DPP250::GetPrintableDots() const { return 384; }
 
 std::string TTillvoxDatecs_DPP350::GetName() { return "Datecs DPP-350"; }
 

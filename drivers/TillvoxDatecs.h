@@ -17,6 +17,10 @@ class TTillvoxDatecs : public TTillvoxEpson {
   std::string GetLineBreak() const override;
   void Initialize() override;
   void PrintQRCode(const std::string& data) override;
+  void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+
+ protected:
+  bool HasEpsonCodeTables() const override { return false; }
 };
 
 /// Datecs DPP-250: a 58 mm printer of 32 columns.
@@ -26,6 +30,7 @@ class TTillvoxDatecs_DPP250 : public TTillvoxDatecs {
   static std::string GetName();  ///< "Datecs DPP-250".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
+  uint16_t GetPrintableDots() const override;
 };
 
 /// Same columns and Code 128 limits as ESC/POS 48, which it inherits.

@@ -8,4 +8,9 @@ std::string TTillvoxDieboldProcompIM4X3T_A::GetName() { return "Diebold Procomp 
 void TTillvoxDieboldProcompIM4X3T_A::CutPaper() { WriteBytes("\x11"s); }
 void TTillvoxDieboldProcompIM4X3T_A::OpenDrawer() { WriteBytes("\x1b\x26\x30\x0c\x30"s); }
 
+void TTillvoxDieboldProcompIM4X3T_A::PrintPDF417(const std::string& /*data*/,
+                                                 const TPDF417Options& /*options*/) {
+  NoPDF417();
+}
+
 }  // namespace tillvox

@@ -15,6 +15,10 @@ class TTillvoxDieboldProcompIM4X3T_A : public TTillvoxESCPOS48 {
   static std::string GetName();  ///< "Diebold Procomp IM4X3T_A".
   void CutPaper() override;
   void OpenDrawer() override;
+  void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+
+ protected:
+  bool HasEpsonCodeTables() const override { return false; }
 };
 
 }  // namespace tillvox

@@ -49,12 +49,42 @@ void TTillvoxESCP::WriteRaw(const std::string& text) {
     size_t padding = 0;
     if (Alignment == taRightJustify) padding = columns - piece.size();
     if (Alignment == taCenter) padding = (columns - piece.size()) / 2;
-    std::string line(padding, ' ');
+    std::string& line = CommandBuffer();
+    line.assign(padding, ' ');
     line += piece;
     WriteBytes(line);
     if (!rest.empty()) LineFeed(1);
   }
 }
+
+void TTillvoxESCP::PrintRaster(const TMonoImage& image) {
+  const size_t rowBytes = image.RowBytes();
+  const std::string lineBreak = GetLineBreak();
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1b\x33\x18"s;  // 24/216 inch: bands touch
+  for (uint16_t top = 0; top < image.Height; top += 8) {
+    bytes += "\x1b\x2a\x00"s;
+    bytes += Word16LE(image.Width);
+    // One byte per column, the top dot in the high bit.
+    for (uint16_t x = 0; x < image.Width; ++x) {
+      const auto mask = static_cast<uint8_t>(0x80 >> (x % 8));
+      uint8_t column = 0;
+      for (int dy = 0; dy < 8 && top + dy < image.Height; ++dy) {
+        if (static_cast<uint8_t>(image.Bits[(top + dy) * rowBytes + x / 8]) & mask) {
+          column |= static_cast<uint8_t>(0x80 >> dy);
+        }
+      }
+      bytes += static_cast<char>(column);
+    }
+    bytes += lineBreak;
+  }
+  bytes += "\x1b\x32"s;
+  WriteBytes(bytes);
+}
+
+// 60 dots per inch across the columns of 10 characters per inch.
+uint16_t TTillvoxESCP40::GetPrintableDots() const { return 240; }
+uint16_t TTillvoxESCP48::GetPrintableDots() const { return 288; }
 
 std::string TTillvoxESCP40::GetName() { return "ESC/P 40 colunas"; }
 

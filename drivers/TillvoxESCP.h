@@ -18,6 +18,9 @@ class TTillvoxESCP : public TTillvoxGeneric {
   void SetFontWidth(TTillvoxFontWidth width) override;
   void SetAlignment(TAlignment alignment) override;
   void WriteRaw(const std::string& text) override;
+  // ESC * 0 (8 dots, 60 dpi) band by band at 8/72-inch line spacing, then the
+  // 1/6-inch spacing back; all in one write.
+  void PrintRaster(const TMonoImage& image) override;
 
  protected:
   TTillvoxFontWidth FontWidth = fwNormal;  ///< The current width, for the software alignment.
@@ -30,6 +33,7 @@ class TTillvoxESCP40 : public TTillvoxESCP {
   using TTillvoxESCP::TTillvoxESCP;
   static std::string GetName();  ///< "ESC/P 40 colunas".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
+  uint16_t GetPrintableDots() const override;
 };
 
 /// ESC/P printer of 48 columns.
@@ -38,6 +42,7 @@ class TTillvoxESCP48 : public TTillvoxESCP {
   using TTillvoxESCP::TTillvoxESCP;
   static std::string GetName();  ///< "ESC/P 48 colunas".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
+  uint16_t GetPrintableDots() const override;
 };
 
 }  // namespace tillvox

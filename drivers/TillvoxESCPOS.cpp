@@ -1,5 +1,8 @@
 #include "drivers/TillvoxESCPOS.h"
 
+#include <algorithm>
+
+#include "core/TillvoxBarcode.h"
 #include "drivers/TillvoxDriverHelpers.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -7,6 +10,7 @@
 namespace tillvox {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 namespace tillvoxescposstr {
 TResourceString SEscPos48Columns("tillvoxescpos.sescpos48columns", "ESC/POS 48 colunas");
@@ -29,6 +33,32 @@ using namespace tillvoxescposstr;
 namespace {
 // The length field of the store command counts the three bytes cn fn m too.
 constexpr size_t kQRStoreMaxData = 0xFFFF - 3;
+// Raster lines per GS v 0 command: small enough for the receive buffer of
+// every model (24 lines of 72 bytes).
+constexpr uint16_t kRasterBand = 24;
+
+char BarcodeNumber(TBarcodeKind kind) {
+  switch (kind) {
+    case bkUPCA:
+      return 65;
+    case bkUPCE:
+      return 66;
+    case bkEAN13:
+      return 67;
+    case bkEAN8:
+      return 68;
+    case bkCode39:
+      return 69;
+    case bkITF:
+      return 70;
+    case bkCodabar:
+      return 71;
+    case bkCode93:
+      return 72;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string TTillvoxESCPOS::GetInitCommand() const { return "\x1b\x40"s; }
@@ -91,9 +121,10 @@ void TTillvoxESCPOS::PrintCode128(const std::string& data, TCode128Subset /*subs
   if (data.size() > 0xFF) {
     throw Exception(FormatMessage(SCode128TooLong.Value(), static_cast<long long>(data.size())));
   }
-  std::string bytes = "\x1d\x77\x02\x1d\x68\x30\x1d\x48"s;
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1d\x77\x02\x1d\x68\x30\x1d\x48"sv;
   bytes += humanReadable ? '\x02' : '\x00';
-  bytes += "\x1d\x6b\x49"s;
+  bytes += "\x1d\x6b\x49"sv;
   bytes += static_cast<char>(data.size());
   bytes += data;
   WriteBytes(bytes);
@@ -140,21 +171,110 @@ void TTillvoxESCPOS::CheckQRCodeLength(const std::string& data, size_t maxLength
 
 void TTillvoxESCPOS::PrintQRCode(const std::string& data) {
   CheckQRCodeLength(data, kQRStoreMaxData);
-  std::string bytes;
-  bytes.reserve(data.size() + 44);
-  bytes += "\x1d\x28\x6b\x04\x00\x31\x41\x32\x00"s;  // model 2
-  bytes += "\x1d\x28\x6b\x03\x00\x31\x43\x04"s;      // module size 4
-  bytes += "\x1d\x28\x6b\x03\x00\x31\x45\x30"s;      // error correction L
-  bytes += "\x1d\x28\x6b"s;
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1d\x28\x6b\x04\x00\x31\x41\x32\x00"sv;  // model 2
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x43\x04"sv;      // module size 4
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x45\x30"sv;      // error correction L
+  bytes += "\x1d\x28\x6b"sv;
   bytes += Word16LE(static_cast<uint16_t>(data.size() + 3));
-  bytes += "\x31\x50\x30"s;
+  bytes += "\x31\x50\x30"sv;
   bytes += data;
-  bytes += "\x1d\x28\x6b\x03\x00\x31\x51\x30"s;  // print
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x51\x30"sv;  // print
   WriteBytes(bytes);
 }
 
 void TTillvoxESCPOS::CutPaper() { WriteBytes("\x1d\x56\x00"s); }
 void TTillvoxESCPOS::OpenDrawer() { WriteBytes("\x1b\x70\x00\x64\x64"s); }
+
+uint16_t TTillvoxESCPOS::GetPrintableDots() const { return 576; }
+
+void TTillvoxESCPOS::PrintRaster(const TMonoImage& image) {
+  const size_t rowBytes = image.RowBytes();
+  std::string& bytes = CommandBuffer();
+  bytes.reserve(image.Bits.size() + (image.Height / kRasterBand + 1) * 8);
+  for (uint16_t top = 0; top < image.Height; top += kRasterBand) {
+    const auto lines = static_cast<uint16_t>(std::min<int>(kRasterBand, image.Height - top));
+    bytes += "\x1d\x76\x30\x00"sv;
+    bytes += Word16LE(static_cast<uint16_t>(rowBytes));
+    bytes += Word16LE(lines);
+    bytes.append(image.Bits, top * rowBytes, lines * rowBytes);
+  }
+  WriteBytes(bytes);
+}
+
+std::string TTillvoxESCPOS::BarcodeSettings(const TBarcodeOptions& options) {
+  return std::string{'\x1d', '\x77', static_cast<char>(options.ModuleWidth),
+                     '\x1d', '\x68', static_cast<char>(options.Height),
+                     '\x1d', '\x48', static_cast<char>(options.Text)};
+}
+
+void TTillvoxESCPOS::PrintBarcode(TBarcodeKind kind, const std::string& data,
+                                  const TBarcodeOptions& options) {
+  std::string& bytes = CommandBuffer();
+  bytes += BarcodeSettings(options);
+  bytes += "\x1d\x6b"sv;
+  bytes += BarcodeNumber(kind);
+  bytes += static_cast<char>(data.size());
+  bytes += data;
+  WriteBytes(bytes);
+}
+
+void TTillvoxESCPOS::PrintPDF417(const std::string& data, const TPDF417Options& options) {
+  std::string& bytes = CommandBuffer();
+  const auto fn = [&](char function, char value) {
+    bytes += "\x1d\x28\x6b\x03\x00\x30"sv;
+    bytes += function;
+    bytes += value;
+  };
+  fn('\x41', static_cast<char>(options.Columns));
+  fn('\x42', 0);  // rows chosen by the printer
+  fn('\x43', static_cast<char>(options.ModuleWidth));
+  fn('\x44', static_cast<char>(options.RowHeight));
+  bytes += "\x1d\x28\x6b\x04\x00\x30\x45\x30"sv;
+  bytes += static_cast<char>('0' + options.ErrorLevel);
+  fn('\x46', 0);  // standard, not truncated
+  bytes += "\x1d\x28\x6b"sv;
+  bytes += Word16LE(static_cast<uint16_t>(data.size() + 3));
+  bytes += "\x30\x50\x30"sv;
+  bytes += data;
+  bytes += "\x1d\x28\x6b\x03\x00\x30\x51\x30"sv;
+  WriteBytes(bytes);
+}
+
+void TTillvoxESCPOS::SetCodePage(TCodePage page) {
+  if (page == cpWindows1252) {
+    WriteBytes(GetCodePageCommand());
+    return;
+  }
+  if (!HasEpsonCodeTables()) TTillvoxGeneric::SetCodePage(page);
+  char n = 0;
+  switch (page) {
+    case cpPC437:
+      n = 0;
+      break;
+    case cpPC850:
+      n = 2;
+      break;
+    case cpPC860:
+      n = 3;
+      break;
+    case cpPC858:
+      n = 19;
+      break;
+    case cpWindows1252:
+      break;
+  }
+  WriteBytes(std::string{'\x1b', '\x74', n});
+}
+
+void TTillvoxESCPOS::NoBarcode(TBarcodeKind kind) const {
+  throw Exception(
+      FormatMessage(tillvoxstr::SNoBarcode.Value(), Owner.GetDriverName(), BarcodeKindName(kind)));
+}
+
+void TTillvoxESCPOS::NoPDF417() const {
+  throw Exception(FormatMessage(tillvoxstr::SNoPDF417.Value(), Owner.GetDriverName()));
+}
 
 std::string TTillvoxESCPOS48::GetName() { return SEscPos48Columns.Value(); }
 

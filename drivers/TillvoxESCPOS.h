@@ -40,8 +40,26 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   /// The record of the four answers; nullopt when one lacks the bits every
   /// answer has fixed (0xx1xx10), which is not an answer but noise.
   static std::optional<TPrinterStatus> DecodeRealTimeStatus(const std::string& answers);
+  /// 576 dots: 72 mm at 203 dpi.
+  uint16_t GetPrintableDots() const override;
+  /// GS v 0 in bands of at most 24 lines, all in one write.
+  void PrintRaster(const TMonoImage& image) override;
+  /// GS w, GS h, GS H, then GS k m n with the kind's number m.
+  void PrintBarcode(TBarcodeKind kind, const std::string& data,
+                    const TBarcodeOptions& options) override;
+  /// GS ( k of symbol 48: columns, rows, module, row height, error level,
+  /// options, store, print.
+  void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+  /// ESC t with the numbers of the Epson code-table list; Windows-1252 is
+  /// the model's GetCodePageCommand.
+  void SetCodePage(TCodePage page) override;
 
  protected:
+  /// Whether ESC t numbers the DOS tables as Epson's list does; makers whose
+  /// manuals number them otherwise, or not at all, say no.
+  virtual bool HasEpsonCodeTables() const { return true; }
+  /// The bar-code settings GS w, GS h and GS H.
+  static std::string BarcodeSettings(const TBarcodeOptions& options);
   /// Writes ESC ! with the bits of the current width and styles.
   void SendPrintMode();
   /// Writes ESC command n, n being the justification; nothing for an unknown
@@ -53,6 +71,10 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   /// Raises before anything is written when the QR data does not fit the
   /// length field of the model's command.
   static void CheckQRCodeLength(const std::string& data, size_t maxLength);
+  /// Raises that the model lacks the bar-code kind.
+  [[noreturn]] void NoBarcode(TBarcodeKind kind) const;
+  /// Raises that the model lacks PDF417.
+  [[noreturn]] void NoPDF417() const;
 
   bool SmallFont = false;    ///< Condensed width selected.
   TFontStyles Styles;        ///< The styles selected.

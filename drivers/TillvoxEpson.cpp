@@ -29,4 +29,7 @@ uint8_t TTillvoxEpson_TMT81::GetCode128MaxLength(TCode128Subset subset) const {
   return Code128MaxLengthOf({20, 40}, subset);
 }
 
+// 180 dpi across 72 mm.
+uint16_t TTillvoxEpson_TMT81::GetPrintableDots() const { return 512; }
+
 }  // namespace tillvox

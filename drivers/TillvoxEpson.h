@@ -31,6 +31,7 @@ class TTillvoxEpson_TMT81 : public TTillvoxEpson {
   static std::string GetName();  ///< "Epson TM-T81".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
+  uint16_t GetPrintableDots() const override;
 };
 
 }  // namespace tillvox

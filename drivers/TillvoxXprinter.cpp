@@ -19,4 +19,6 @@ uint8_t TTillvoxXprinter_XP58::GetCode128MaxLength(TCode128Subset subset) const 
   return Code128MaxLengthOf({14, 28}, subset);
 }
 
+uint16_t TTillvoxXprinter_XP58::GetPrintableDots() const { return 384; }
+
 }  // namespace tillvox

@@ -23,6 +23,7 @@ class TTillvoxXprinter_XP58 : public TTillvoxXprinter {
   static std::string GetName();  ///< "Xprinter XP-58".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
+  uint16_t GetPrintableDots() const override;
 };
 
 }  // namespace tillvox

@@ -38,6 +38,9 @@ std::string Utf8ToWin1252(std::string_view text);
 // Input echoed in a message: at most maxBytes, cut on a character boundary
 // and marked with "…" when cut, so a huge bad token cannot flood the user.
 std::string ShortenForMessage(std::string_view text, size_t maxBytes = 60);
+// The same conversion to the code page 437, 850, 858 or 860 (any other
+// number gives Windows-1252), into out, whose storage is reused.
+void Utf8ToCodePage(std::string_view text, uint16_t codePage, std::string& out);
 // Unicode-aware case mapping of UTF-8 text.
 std::string Utf8UpperCase(std::string_view text);
 std::string Utf8LowerCase(std::string_view text);

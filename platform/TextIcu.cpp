@@ -9,7 +9,9 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/TextBackend.h"
@@ -198,5 +200,141 @@ std::string MapCase(std::string_view text, bool upper) {
 
 std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }
 std::string Utf8LowerCase(std::string_view text) { return MapCase(text, false); }
+
+namespace {
+
+// A single-byte code page as ICU knows it, read once. Bytes the code page
+// leaves undefined map to the code point of the same value, as the system
+// converter does for Windows-1252 (81, 8D, 8F, 90, 9D).
+struct CodePageTables {
+  std::array<UChar32, 256> to_unicode{};
+  // Indexed by code point up to the highest one the page has; -1 where it
+  // has none. A flat table: Print looks up every non-ASCII letter.
+  std::vector<int16_t> from_unicode;
+
+  int Find(UChar32 cp) const {
+    return cp >= 0 && static_cast<size_t>(cp) < from_unicode.size()
+               ? from_unicode[static_cast<size_t>(cp)]
+               : -1;
+  }
+
+  explicit CodePageTables(const char* name) {
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter* conv = ucnv_open(name, &err);
+    for (int b = 0; b < 256; ++b) {
+      UChar32 cp = b;
+      if (conv != nullptr) {
+        UChar dest[4];
+        const char src = static_cast<char>(b);
+        UErrorCode e = U_ZERO_ERROR;
+        ucnv_reset(conv);
+        const int32_t n = ucnv_toUChars(conv, dest, 4, &src, 1, &e);
+        if (U_SUCCESS(e) && n == 1 && dest[0] != 0xFFFD && dest[0] != 0x1A) cp = dest[0];
+      }
+      to_unicode[static_cast<size_t>(b)] = cp;
+    }
+    if (conv != nullptr) ucnv_close(conv);
+    // Control codes stay themselves: the IBM tables give 00-1F pictures
+    // that a printer would never be sent.
+    for (int b = 0; b < 0x20; ++b) to_unicode[static_cast<size_t>(b)] = b;
+    UChar32 highest = 0;
+    for (UChar32 cp : to_unicode) highest = std::max(highest, cp);
+    from_unicode.assign(static_cast<size_t>(highest) + 1, -1);
+    for (int b = 255; b >= 0; --b) {
+      from_unicode[static_cast<size_t>(to_unicode[static_cast<size_t>(b)])] =
+          static_cast<int16_t>(b);
+    }
+  }
+};
+
+const CodePageTables& Win1252CodePage() {
+  static const CodePageTables tables("windows-1252");
+  return tables;
+}
+
+// The closest letter the code page has for a character it lacks: the
+// longest start of its canonical decomposition that composes to such a
+// letter (ẫ -> â, ő -> o). 0 when there is none.
+int ClosestLetterIn(UChar32 cp, const CodePageTables& tables) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&err);
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
+  if (U_FAILURE(err)) return 0;
+  UChar src[2];
+  int32_t srclen = 0;
+  UBool error = false;
+  U16_APPEND(src, srclen, 2, cp, error);
+  if (error) return 0;
+  UChar decomposed[32];
+  err = U_ZERO_ERROR;
+  const int32_t dlen = unorm2_normalize(nfd, src, srclen, decomposed, 32, &err);
+  if (U_FAILURE(err) || dlen <= 0) return 0;
+  for (int32_t k = dlen; k > 0; --k) {
+    UChar composed[32];
+    UErrorCode e = U_ZERO_ERROR;
+    const int32_t clen = unorm2_normalize(nfc, decomposed, k, composed, 32, &e);
+    if (U_FAILURE(e) || clen <= 0) continue;
+    int32_t i = 0;
+    UChar32 c;
+    U16_NEXT(composed, i, clen, c);
+    if (i != clen || !u_isalpha(c)) continue;
+    const int found = tables.Find(c);
+    if (found >= 0) return found;
+  }
+  return 0;
+}
+
+// UTF-8 to a single-byte code page; a character the page lacks becomes the
+// closest letter it has, else "?".
+void Utf8ToTables(std::string_view input, const CodePageTables& tables, std::string& out) {
+  std::string converted;
+  std::string_view text = input;
+  if (!IsValidUtf8(text) || (text.size() >= 2 && (text[0] == '\xFF' || text[0] == '\xFE'))) {
+    converted = EnsureUtf8(text);
+    text = converted;
+  }
+  out.clear();
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto len = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < len) {
+    UChar32 cp;
+    U8_NEXT(s, i, len, cp);
+    if (cp >= 0 && cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    if (cp == 0xFEFF && out.empty()) continue;  // byte-order mark
+    const int found = tables.Find(cp);
+    if (found >= 0) {
+      out.push_back(static_cast<char>(found));
+      continue;
+    }
+    const int latin = cp >= 0 ? ClosestLetterIn(cp, tables) : 0;
+    out.push_back(latin != 0 ? static_cast<char>(latin) : '?');
+  }
+}
+
+}  // namespace
+
+void Utf8ToCodePage(std::string_view input, uint16_t codePage, std::string& out) {
+  static const CodePageTables pc437("ibm-437");
+  static const CodePageTables pc850("ibm-850");
+  static const CodePageTables pc858("ibm-858");
+  static const CodePageTables pc860("ibm-860");
+  switch (codePage) {
+    case 437:
+      return Utf8ToTables(input, pc437, out);
+    case 850:
+      return Utf8ToTables(input, pc850, out);
+    case 858:
+      return Utf8ToTables(input, pc858, out);
+    case 860:
+      return Utf8ToTables(input, pc860, out);
+    default:
+      return Utf8ToTables(input, Win1252CodePage(), out);
+  }
+}
 
 }  // namespace tillvox

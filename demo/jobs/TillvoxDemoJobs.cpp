@@ -309,6 +309,25 @@ void TextWithBreakJob(TDemoHost& host) {
 
 }  // namespace
 
+void RunLogoJob(const TDemoHost& host, const TPicture& logo) {
+  const std::unique_ptr<TTillvox> probe = CreatePrinter(host);
+  if (probe->GetPrintableDots() == 0) {
+    throw Exception(FormatMessage(tillvoxstr::SNoGraphics.Value(), probe->GetDriverName()));
+  }
+  Framed(host, [&](TTillvox& p) {
+    p.Initialize();
+    p.SetAlignment(taCenter);
+    p.PrintImage(logo);
+    p.SetFontStyles(fsBold);
+    p.Print("Loja Exemplo", 1);
+    p.SetFontStyles(kNone);
+    p.Print("Rua das Flores, 100 - Centro", 1);
+    p.SetAlignment(taLeftJustify);
+    p.Print(Dashes(p), 3);
+    p.CutPaper();
+  });
+}
+
 const std::array<TDemoJobInfo, 13>& DemoJobs() { return kJobs; }
 
 const TDemoJobInfo* FindDemoJob(std::string_view name) {

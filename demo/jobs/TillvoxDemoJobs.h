@@ -125,4 +125,8 @@ std::string LocalDateTimeText();
 // was opened) and releasing the facade they reach the caller.
 void RunDemoJob(TDemoJob job, TDemoHost& host);
 
+// The logo job of the command line: the picture centred above the shop's
+// header. A model without graphics is refused before the device is opened.
+void RunLogoJob(const TDemoHost& host, const TPicture& logo);
+
 }  // namespace tillvox::demo

@@ -1,0 +1,26 @@
+// The rules of the linear bar codes of PrintBarcode, checked before any
+// printer sees the data.
+#pragma once
+
+#include <string>
+
+#include "core/Tillvox.h"
+
+namespace tillvox {
+
+// The name a kind is known by: "EAN-13", "Code 39", ...
+const char* BarcodeKindName(TBarcodeKind kind);
+
+// The data as the printers take it: the check digit of EAN-13, EAN-8, UPC-A
+// and UPC-E appended when left out (UPC-E as its 8 digits, number system 0),
+// an odd ITF completed by its check digit, Codabar wrapped in A...A when it
+// has no start and stop characters. Raises, naming the kind and the rule,
+// when the data breaks one.
+std::string CheckBarcodeData(TBarcodeKind kind, const std::string& data);
+
+// Raises when a module width or PDF417 setting is outside what printers
+// take.
+void CheckBarcodeOptions(const TBarcodeOptions& options);
+void CheckPDF417(const std::string& data, const TPDF417Options& options);
+
+}  // namespace tillvox

@@ -1,0 +1,336 @@
+// The bytes every model writes for pictures, the linear bar codes, PDF417
+// and code tables, and the refusals of the models that lack them: nothing is
+// written and the message names the model or the rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Tillvox.h"
+#include "platform/Errors.h"
+#include "support/CaptureStream.h"
+
+namespace tillvox {
+namespace {
+
+using test::Capture;
+using test::HexWrites;
+using Writes = std::vector<std::string>;
+
+constexpr const char* kG40 = "Genérica 40 colunas";
+constexpr const char* kG48 = "Genérica 48 colunas";
+constexpr const char* kEP = "ESC/POS 48 colunas";
+constexpr const char* kB25 = "Bematech MP-2500 TH";
+constexpr const char* kB42 = "Bematech MP-4200 TH";
+constexpr const char* kD7 = "Daruma DR700";
+constexpr const char* kD8 = "Daruma DR800";
+constexpr const char* kT20 = "Epson TM-T20";
+constexpr const char* kT81 = "Epson TM-T81";
+constexpr const char* kDC25 = "Datecs DPP-250";
+constexpr const char* kDC35 = "Datecs DPP-350";
+constexpr const char* kDB = "Diebold Procomp IM4X3T_A";
+constexpr const char* kI9 = "Elgin i9";
+constexpr const char* kP40 = "ESC/P 40 colunas";
+constexpr const char* kP48 = "ESC/P 48 colunas";
+constexpr const char* kXP = "Xprinter XP-58";
+
+std::string Times(int n, const char* hexByte) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::string(hexByte);
+  return out;
+}
+
+// A picture from rows of '#' (black), '.' (white) and 't' (black but fully
+// transparent, so white on paper).
+TPicture Picture(const std::vector<std::string>& rows) {
+  TPicture p;
+  p.Width = static_cast<uint32_t>(rows.front().size());
+  p.Height = static_cast<uint32_t>(rows.size());
+  for (const std::string& row : rows) {
+    for (char c : row)
+      p.Rgba += c == '.' ? std::string("\xff\xff\xff\xff", 4)
+                         : std::string(3, '\0') + (c == 't' ? '\0' : '\xff');
+  }
+  return p;
+}
+
+const TImageOptions kThreshold{dtThreshold, false};
+// 10 x 2: rows 80 40 and 40 00.
+const TPicture kSmall = Picture({"#........#", ".#...t...."});
+
+struct ByteCase {
+  std::vector<const char*> models;
+  const char* operation;
+  void (*run)(TTillvox&);
+  Writes writes;  // empty with error set: refused
+  const char* error = nullptr;
+};
+
+const ByteCase kCases[] = {
+    // ------------------------------------------------------------ pictures
+    {{kEP, kB25, kB42, kD7, kD8, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP},
+     "PrintImage 10x2 threshold",
+     [](TTillvox& p) { p.PrintImage(kSmall, kThreshold); },
+     {"1d 76 30 00 02 00 02 00 80 40 40 00"}},
+    {{kP40, kP48},
+     "PrintImage 10x2 threshold",
+     [](TTillvox& p) { p.PrintImage(kSmall, kThreshold); },
+     {"1b 33 18 1b 2a 00 0a 00 80 40 00 00 00 00 00 00 00 80 0d 0a 1b 32"}},
+    {{kG40, kG48},
+     "PrintImage 10x2 threshold",
+     [](TTillvox& p) { p.PrintImage(kSmall, kThreshold); },
+     {},
+     "não imprime imagens"},
+    // Taller than a band: two commands, still one write.
+    {{kEP},
+     "PrintImage 8x30 black",
+     [](TTillvox& p) {
+       p.PrintImage(Picture(std::vector<std::string>(30, "########")), kThreshold);
+     },
+     {"1d 76 30 00 01 00 18 00 " + Times(24, "ff") + " 1d 76 30 00 01 00 06 00 " + Times(6, "ff")}},
+    // Centred and right-justified pictures fill the printable width.
+    {{kXP},
+     "PrintImage centred",
+     [](TTillvox& p) {
+       p.SetAlignment(taCenter);
+       p.PrintImage(kSmall, kThreshold);
+     },
+     {"1b 61 01", "1d 76 30 00 30 00 02 00 " + Times(23, "00") + " 10 08 " + Times(23, "00") + " " +
+                      Times(23, "00") + " 08 " + Times(24, "00")}},
+    {{kP40},
+     "PrintImage right-justified",
+     [](TTillvox& p) {
+       p.SetAlignment(taRightJustify);
+       p.PrintImage(Picture({"#"}), kThreshold);
+     },
+     {"1b 33 18 1b 2a 00 f0 00 " + Times(239, "00") + " 80 0d 0a 1b 32"}},
+    // Initialize resets the justification of an ESC/POS printer.
+    {{kEP},
+     "PrintImage after Initialize",
+     [](TTillvox& p) {
+       p.SetAlignment(taRightJustify);
+       p.Initialize();
+       p.PrintImage(Picture({"#"}), kThreshold);
+     },
+     {"1b 61 02", "1b 40", "1b 74 10", "1b 21 00", "1d 76 30 00 01 00 01 00 80"}},
+
+    // ---------------------------------------------------------- bar codes
+    {{kEP, kB25, kB42, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP},
+     "PrintBarcode EAN-13 without its check digit",
+     [](TTillvox& p) { p.PrintBarcode(bkEAN13, "789123456789"); },
+     {"1d 77 02 1d 68 50 1d 48 02 1d 6b 43 0d 37 38 39 31 32 33 34 35 36 37 38 39 35"}},
+    {{kD7, kD8},
+     "PrintBarcode EAN-13 without its check digit",
+     [](TTillvox& p) { p.PrintBarcode(bkEAN13, "789123456789"); },
+     {"1b 62 01 02 50 01 37 38 39 31 32 33 34 35 36 37 38 39 35 00"}},
+    {{kG40, kG48, kP40, kP48},
+     "PrintBarcode EAN-13 without its check digit",
+     [](TTillvox& p) { p.PrintBarcode(bkEAN13, "789123456789"); },
+     {},
+     "não imprime códigos de barras EAN-13"},
+    {{kEP},
+     "PrintBarcode options",
+     [](TTillvox& p) {
+       p.PrintBarcode(bkEAN8, "96385074", {3, 120, btBoth});
+     },
+     {"1d 77 03 1d 68 78 1d 48 03 1d 6b 44 08 39 36 33 38 35 30 37 34"}},
+    {{kT20},
+     "PrintBarcode UPC-A",
+     [](TTillvox& p) {
+       p.PrintBarcode(bkUPCA, "03600029145", {2, 80, btNone});
+     },
+     {"1d 77 02 1d 68 50 1d 48 00 1d 6b 41 0c 30 33 36 30 30 30 32 39 31 34 35 32"}},
+    {{kT20},
+     "PrintBarcode UPC-E as 8 digits",
+     [](TTillvox& p) { p.PrintBarcode(bkUPCE, "425261"); },
+     {"1d 77 02 1d 68 50 1d 48 02 1d 6b 42 08 30 34 32 35 32 36 31 34"}},
+    {{kD7},
+     "PrintBarcode UPC-E",
+     [](TTillvox& p) { p.PrintBarcode(bkUPCE, "425261"); },
+     {},
+     "não imprime códigos de barras UPC-E"},
+    {{kI9},
+     "PrintBarcode Code 39",
+     [](TTillvox& p) { p.PrintBarcode(bkCode39, "AB-12"); },
+     {"1d 77 02 1d 68 50 1d 48 02 1d 6b 45 05 41 42 2d 31 32"}},
+    {{kD8},
+     "PrintBarcode Code 39",
+     [](TTillvox& p) {
+       p.PrintBarcode(bkCode39, "AB-12", {2, 80, btNone});
+     },
+     {"1b 62 06 02 50 00 41 42 2d 31 32 00"}},
+    // An odd ITF gets its check digit, making the pairs whole.
+    {{kXP},
+     "PrintBarcode ITF odd",
+     [](TTillvox& p) { p.PrintBarcode(bkITF, "12345"); },
+     {"1d 77 02 1d 68 50 1d 48 02 1d 6b 46 06 31 32 33 34 35 37"}},
+    {{kD7},
+     "PrintBarcode ITF even",
+     [](TTillvox& p) { p.PrintBarcode(bkITF, "1234"); },
+     {"1b 62 04 02 50 01 31 32 33 34 00"}},
+    {{kDB},
+     "PrintBarcode Codabar without start and stop",
+     [](TTillvox& p) { p.PrintBarcode(bkCodabar, "40156"); },
+     {"1d 77 02 1d 68 50 1d 48 02 1d 6b 47 07 41 34 30 31 35 36 41"}},
+    {{kDC35},
+     "PrintBarcode Code 93",
+     [](TTillvox& p) { p.PrintBarcode(bkCode93, "Ab1"); },
+     {"1d 77 02 1d 68 50 1d 48 02 1d 6b 48 03 41 62 31"}},
+
+    // ------------------------------------------------------------- PDF417
+    {{kEP, kT20, kT81, kI9, kXP},
+     "PrintPDF417 abc",
+     [](TTillvox& p) { p.PrintPDF417("abc"); },
+     {"1d 28 6b 03 00 30 41 00 1d 28 6b 03 00 30 42 00 1d 28 6b 03 00 30 43 03 "
+      "1d 28 6b 03 00 30 44 03 1d 28 6b 04 00 30 45 30 31 1d 28 6b 03 00 30 46 00 "
+      "1d 28 6b 06 00 30 50 30 61 62 63 1d 28 6b 03 00 30 51 30"}},
+    {{kEP},
+     "PrintPDF417 options",
+     [](TTillvox& p) {
+       p.PrintPDF417("x", {4, 5, 2, 8});
+     },
+     {"1d 28 6b 03 00 30 41 04 1d 28 6b 03 00 30 42 00 1d 28 6b 03 00 30 43 02 "
+      "1d 28 6b 03 00 30 44 08 1d 28 6b 04 00 30 45 30 35 1d 28 6b 03 00 30 46 00 "
+      "1d 28 6b 04 00 30 50 30 78 1d 28 6b 03 00 30 51 30"}},
+    {{kG40, kG48, kB25, kB42, kD7, kD8, kDC25, kDC35, kDB, kP40, kP48},
+     "PrintPDF417 abc",
+     [](TTillvox& p) { p.PrintPDF417("abc"); },
+     {},
+     "não imprime códigos PDF417"},
+
+    // -------------------------------------------------------- code tables
+    {{kEP, kT20, kT81, kI9, kXP},
+     "SetCodePage and Print on each table",
+     [](TTillvox& p) {
+       for (TCodePage page : {cpPC437, cpPC850, cpPC858, cpPC860, cpWindows1252}) {
+         p.SetCodePage(page);
+         p.Print("ãç€", 1);
+       }
+     },
+     {"1b 74 00", "61 87 3f", "0d 0a", "1b 74 02", "c6 87 3f", "0d 0a", "1b 74 13", "c6 87 d5",
+      "0d 0a", "1b 74 03", "84 87 3f", "0d 0a", "1b 74 10", "e3 e7 80", "0d 0a"}},
+    // Initialize goes back to the default table.
+    {{kEP},
+     "SetCodePage then Initialize",
+     [](TTillvox& p) {
+       p.SetCodePage(cpPC850);
+       p.Initialize();
+       p.Print("ç", 1);
+     },
+     {"1b 74 02", "1b 40", "1b 74 10", "1b 21 00", "e7", "0d 0a"}},
+    {{kB25, kB42},
+     "SetCodePage Windows-1252",
+     [](TTillvox& p) { p.SetCodePage(cpWindows1252); },
+     {"1b 74 02"}},
+    {{kDC25, kDC35},
+     "SetCodePage Windows-1252",
+     [](TTillvox& p) { p.SetCodePage(cpWindows1252); },
+     {"1b 75 0d"}},
+    {{kG40, kG48, kP40, kP48},
+     "SetCodePage Windows-1252",
+     [](TTillvox& p) { p.SetCodePage(cpWindows1252); },
+     {}},
+    {{kG40, kG48, kB25, kB42, kD7, kD8, kDC25, kDC35, kDB, kP40, kP48},
+     "SetCodePage PC850",
+     [](TTillvox& p) { p.SetCodePage(cpPC850); },
+     {},
+     "não tem a tabela de caracteres PC850"},
+};
+
+TEST(PictureBarcodeBytes, EveryModelWritesItsCommandsOrRefusesBeforeWriting) {
+  for (const ByteCase& c : kCases) {
+    for (const char* model : c.models) {
+      SCOPED_TRACE(std::string(model) + ": " + c.operation);
+      TTillvox printer;
+      printer.SetDriverName(model);
+      const auto log = Capture(printer);
+      if (c.error == nullptr) {
+        c.run(printer);
+        EXPECT_EQ(HexWrites(log->writes), c.writes);
+        continue;
+      }
+      try {
+        c.run(printer);
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(model), std::string::npos) << e.what();
+      }
+      EXPECT_TRUE(log->writes.empty());
+      // The refusal leaves the printer usable.
+      printer.SendText("ok");
+      EXPECT_EQ(log->All(), "ok");
+    }
+  }
+}
+
+struct RuleCase {
+  TBarcodeKind kind;
+  std::string data;
+  const char* message;
+};
+
+const RuleCase kRules[] = {
+    {bkEAN13, "7891234567890",
+     "Código de barras EAN-13 inválido: dígito verificador errado: o último dígito deveria ser "
+     "5, não 0."},
+    {bkEAN13, "78912345678A",
+     "Código de barras EAN-13 inválido: aceita apenas dígitos de 0 a 9, e \"A\" não é um."},
+    {bkEAN8, "123",
+     "Código de barras EAN-8 inválido: precisa de 7 dígitos, ou 8 com o dígito verificador; "
+     "recebeu 3."},
+    {bkUPCA, "0360002914",
+     "Código de barras UPC-A inválido: precisa de 11 dígitos, ou 12 com o dígito verificador; "
+     "recebeu 10."},
+    {bkUPCE, "1425261",
+     "Código de barras UPC-E inválido: o sistema de numeração (primeiro dígito) deve ser 0, não "
+     "1."},
+    {bkUPCE, "04252615",
+     "Código de barras UPC-E inválido: dígito verificador errado: o último dígito deveria ser 4, "
+     "não 5."},
+    {bkCode39, "ab",
+     "Código de barras Code 39 inválido: o caractere \"a\" não é permitido (use 0-9, A-Z "
+     "maiúsculas, espaço e - . $ / + %)."},
+    {bkITF, "12 34",
+     "Código de barras ITF inválido: aceita apenas dígitos de 0 a 9, e \" \" não é um."},
+    {bkCodabar, "A123",
+     "Código de barras Codabar inválido: deve começar e terminar com A, B, C ou D, ou não ter "
+     "nenhum dos dois."},
+    {bkCodabar, "A1*3B",
+     "Código de barras Codabar inválido: o caractere \"*\" não é permitido (use 0-9 e - $ : / . "
+     "+, entre A, B, C ou D)."},
+    {bkCode93, "\xc3\xa9",
+     "Código de barras Code 93 inválido: o caractere \"\\xC3\" não é permitido (use ASCII de 1 a "
+     "127)."},
+    {bkCode93, std::string("A\0B", 3),
+     "Código de barras Code 93 inválido: o caractere \"\\x00\" não é permitido (use ASCII de 1 a "
+     "127)."},
+    {bkCode93, "", "Código de barras Code 93 inválido: não há dados."},
+};
+
+TEST(PictureBarcodeBytes, BarcodeDataBreakingARuleIsRefusedNamingKindAndRule) {
+  for (const RuleCase& c : kRules) {
+    SCOPED_TRACE(test::Hex(c.data));
+    TTillvox printer;
+    printer.SetDriverName(kEP);
+    const auto log = Capture(printer);
+    try {
+      printer.PrintBarcode(c.kind, c.data);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_TRUE(log->writes.empty());
+  }
+  TTillvox printer;
+  printer.SetDriverName(kEP);
+  const auto log = Capture(printer);
+  EXPECT_THROW(printer.PrintBarcode(bkEAN13, "789123456789", {7, 80, btBelow}), Exception);
+  EXPECT_THROW(printer.PrintBarcode(bkEAN13, "789123456789", {2, 0, btBelow}), Exception);
+  EXPECT_THROW(printer.PrintPDF417("x", {31, 1, 3, 3}), Exception);
+  EXPECT_THROW(printer.PrintPDF417(""), Exception);
+  EXPECT_TRUE(log->writes.empty());
+}
+
+}  // namespace
+}  // namespace tillvox
