@@ -1,5 +1,7 @@
 #include "core/Tillvox.h"
 
+#include <cstring>
+
 #include "core/TillvoxBarcode.h"
 #include "core/TillvoxImage.h"
 #include "drivers/TillvoxDrivers.h"
@@ -133,12 +135,36 @@ void TTillvoxGeneric::SetFontWidth(TTillvoxFontWidth /*width*/) {}
 void TTillvoxGeneric::SetAlignment(TAlignment /*alignment*/) {}
 void TTillvoxGeneric::WriteRaw(const std::string& text) { WriteBytes(text); }
 
+namespace {
+
+// Where the first CR, LF or NUL is, or the size when there is none. Eight
+// bytes at a time: all three are below 0x0E, and a word without such a byte
+// is skipped whole.
+size_t LineEnd(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word - kOnes * 0x0E) & ~word & kOnes * 0x80) != 0) break;
+  }
+  while (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != '\0') ++i;
+  return i;
+}
+
+}  // namespace
+
 void TTillvoxGeneric::PrintText(const std::string& input, uint8_t lineBreaks) {
   std::string_view text = input;
   // Taken out while in use, so a nested call cannot change it under us.
   std::string line = std::move(line_);
   while (!text.empty()) {
-    const size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
+    size_t end = LineEnd(text);
+    if (end == input.size()) {
+      WriteRaw(input);  // one line, the usual case: no copy
+      break;
+    }
+    if (end == text.size()) end = std::string_view::npos;
     line.assign(text.substr(0, end));
     if (end == std::string_view::npos || text[end] == '\0') {
       text = {};  // a NUL ends the text
@@ -164,6 +190,10 @@ void TTillvoxGeneric::PrintQRCode(const std::string& data) { WriteRaw(data); }
 
 void TTillvoxGeneric::LineFeed(uint8_t count) {
   const std::string lineBreak = GetLineBreak();
+  if (count == 1) {
+    WriteBytes(lineBreak);
+    return;
+  }
   std::string& bytes = CommandBuffer();
   for (uint8_t i = 0; i < count; ++i) bytes += lineBreak;
   WriteBytes(bytes);

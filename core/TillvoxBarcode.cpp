@@ -134,12 +134,6 @@ void RequireCharset(TBarcodeKind kind, std::string_view data, std::string_view a
 
 bool IsCodabarEnd(char c) { return (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd'); }
 
-void CheckRange(const char* what, int value, int low, int high) {
-  if (value < low || value > high) {
-    throw Exception(FormatMessage(SBadOption.Value(), what, value, low, high));
-  }
-}
-
 }  // namespace
 
 const char* BarcodeKindName(TBarcodeKind kind) {
@@ -226,10 +220,16 @@ std::string CheckBarcodeData(TBarcodeKind kind, const std::string& data) {
   return data;
 }
 
+void CheckBarcodeRange(const char* what, int value, int low, int high) {
+  if (value < low || value > high) {
+    throw Exception(FormatMessage(SBadOption.Value(), what, value, low, high));
+  }
+}
+
 void CheckBarcodeOptions(const TBarcodeOptions& options) {
-  CheckRange("largura do módulo", options.ModuleWidth, 2, 6);
-  CheckRange("altura", options.Height, 1, 255);
-  CheckRange("posição do texto", options.Text, btNone, btBoth);
+  CheckBarcodeRange("largura do módulo", options.ModuleWidth, 2, 6);
+  CheckBarcodeRange("altura", options.Height, 1, 255);
+  CheckBarcodeRange("posição do texto", options.Text, btNone, btBoth);
 }
 
 void CheckPDF417(const std::string& data, const TPDF417Options& options) {
@@ -239,10 +239,10 @@ void CheckPDF417(const std::string& data, const TPDF417Options& options) {
                                   FormatMessage(STooLong.Value(), static_cast<int>(data.size()),
                                                 static_cast<int>(kMaxPDF417Data))));
   }
-  CheckRange("número de colunas", options.Columns, 0, 30);
-  CheckRange("nível de correção", options.ErrorLevel, 0, 8);
-  CheckRange("largura do módulo", options.ModuleWidth, 2, 8);
-  CheckRange("altura da linha", options.RowHeight, 2, 8);
+  CheckBarcodeRange("número de colunas", options.Columns, 0, 30);
+  CheckBarcodeRange("nível de correção", options.ErrorLevel, 0, 8);
+  CheckBarcodeRange("largura do módulo", options.ModuleWidth, 2, 8);
+  CheckBarcodeRange("altura da linha", options.RowHeight, 2, 8);
 }
 
 }  // namespace tillvox

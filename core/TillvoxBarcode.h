@@ -21,6 +21,9 @@ std::string CheckBarcodeData(TBarcodeKind kind, const std::string& data);
 // Raises when a module width or PDF417 setting is outside what printers
 // take.
 void CheckBarcodeOptions(const TBarcodeOptions& options);
+// Raises "<what> fora do intervalo" unless low <= value <= high; for models
+// whose commands take narrower ranges.
+void CheckBarcodeRange(const char* what, int value, int low, int high);
 void CheckPDF417(const std::string& data, const TPDF417Options& options);
 
 }  // namespace tillvox

@@ -1,5 +1,6 @@
 #include "drivers/TillvoxDaruma.h"
 
+#include "core/TillvoxBarcode.h"
 #include "drivers/TillvoxDriverHelpers.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -82,6 +83,9 @@ void TTillvoxDaruma::PrintBarcode(TBarcodeKind kind, const std::string& data,
     case bkUPCE:
       NoBarcode(kind);
   }
+  // The command's own ranges, narrower than other makers'.
+  CheckBarcodeRange("largura do módulo", options.ModuleWidth, 2, 5);
+  CheckBarcodeRange("altura", options.Height, 50, 200);
   std::string& bytes = CommandBuffer();
   bytes += {'\x1b',
             '\x62',

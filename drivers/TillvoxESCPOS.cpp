@@ -79,7 +79,8 @@ void TTillvoxESCPOS::SendPrintMode() {
   if (Styles.Contains(fsBold)) n |= 0x08;
   if (Styles.Contains(fsUnderline)) n |= 0x80;
   if (DoubleWidth) n |= 0x20;
-  WriteBytes("\x1b\x21"s + static_cast<char>(n));
+  const char bytes[] = {'\x1b', '\x21', static_cast<char>(n)};
+  WriteBytes({bytes, sizeof bytes});
 }
 
 void TTillvoxESCPOS::SetFontStyles(TFontStyles styles) {
@@ -112,7 +113,8 @@ void TTillvoxESCPOS::SendJustification(char command, TAlignment alignment) {
     default:
       return;
   }
-  WriteBytes(std::string{'\x1b', command, n});
+  const char bytes[] = {'\x1b', command, n};
+  WriteBytes({bytes, sizeof bytes});
 }
 
 void TTillvoxESCPOS::PrintCode128(const std::string& data, TCode128Subset /*subset*/,

@@ -287,32 +287,50 @@ int ClosestLetterIn(UChar32 cp, const CodePageTables& tables) {
 // UTF-8 to a single-byte code page; a character the page lacks becomes the
 // closest letter it has, else "?".
 void Utf8ToTables(std::string_view input, const CodePageTables& tables, std::string& out) {
+  // One pass over valid UTF-8; anything else is made UTF-8 first and the pass
+  // starts again.
   std::string converted;
   std::string_view text = input;
-  if (!IsValidUtf8(text) || (text.size() >= 2 && (text[0] == '\xFF' || text[0] == '\xFE'))) {
-    converted = EnsureUtf8(text);
+  while (true) {
+    out.resize(text.size());  // at most one byte per character
+    char* o = out.data();
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto len = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    bool invalid = false;
+    while (i < len) {
+      // Eight ASCII bytes at a time, the bulk of a receipt.
+      uint64_t word;
+      if (i + 8 <= len && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ull) == 0)) {
+        std::memcpy(o, s + i, 8);
+        o += 8;
+        i += 8;
+        continue;
+      }
+      if (s[i] < 0x80) {
+        *o++ = static_cast<char>(s[i++]);
+        continue;
+      }
+      UChar32 cp;
+      U8_NEXT(s, i, len, cp);
+      if (cp < 0) {
+        invalid = true;
+        break;
+      }
+      if (cp == 0xFEFF && o == out.data()) continue;  // byte-order mark
+      int found = tables.Find(cp);
+      if (found < 0) {
+        const int latin = ClosestLetterIn(cp, tables);
+        found = latin != 0 ? latin : '?';
+      }
+      *o++ = static_cast<char>(found);
+    }
+    if (!invalid) {
+      out.resize(static_cast<size_t>(o - out.data()));
+      return;
+    }
+    converted = EnsureUtf8(input);
     text = converted;
-  }
-  out.clear();
-  out.reserve(text.size());
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto len = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < len) {
-    UChar32 cp;
-    U8_NEXT(s, i, len, cp);
-    if (cp >= 0 && cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-      continue;
-    }
-    if (cp == 0xFEFF && out.empty()) continue;  // byte-order mark
-    const int found = tables.Find(cp);
-    if (found >= 0) {
-      out.push_back(static_cast<char>(found));
-      continue;
-    }
-    const int latin = cp >= 0 ? ClosestLetterIn(cp, tables) : 0;
-    out.push_back(latin != 0 ? static_cast<char>(latin) : '?');
   }
 }
 

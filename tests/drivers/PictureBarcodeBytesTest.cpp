@@ -330,6 +330,13 @@ TEST(PictureBarcodeBytes, BarcodeDataBreakingARuleIsRefusedNamingKindAndRule) {
   EXPECT_THROW(printer.PrintPDF417("x", {31, 1, 3, 3}), Exception);
   EXPECT_THROW(printer.PrintPDF417(""), Exception);
   EXPECT_TRUE(log->writes.empty());
+  // Daruma's command takes narrower ranges than the others.
+  TTillvox daruma;
+  daruma.SetDriverName(kD7);
+  const auto darumaLog = Capture(daruma);
+  EXPECT_THROW(daruma.PrintBarcode(bkEAN8, "96385074", {2, 40, btBelow}), Exception);
+  EXPECT_THROW(daruma.PrintBarcode(bkEAN8, "96385074", {6, 80, btBelow}), Exception);
+  EXPECT_TRUE(darumaLog->writes.empty());
 }
 
 }  // namespace
