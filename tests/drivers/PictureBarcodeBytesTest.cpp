@@ -9,6 +9,7 @@
 #include "core/Tillvox.h"
 #include "platform/Errors.h"
 #include "support/CaptureStream.h"
+#include "support/ModelNames.h"
 
 namespace tillvox {
 namespace {
@@ -17,28 +18,7 @@ using test::Capture;
 using test::HexWrites;
 using Writes = std::vector<std::string>;
 
-constexpr const char* kG40 = "Genérica 40 colunas";
-constexpr const char* kG48 = "Genérica 48 colunas";
-constexpr const char* kEP = "ESC/POS 48 colunas";
-constexpr const char* kB25 = "Bematech MP-2500 TH";
-constexpr const char* kB42 = "Bematech MP-4200 TH";
-constexpr const char* kD7 = "Daruma DR700";
-constexpr const char* kD8 = "Daruma DR800";
-constexpr const char* kT20 = "Epson TM-T20";
-constexpr const char* kT81 = "Epson TM-T81";
-constexpr const char* kDC25 = "Datecs DPP-250";
-constexpr const char* kDC35 = "Datecs DPP-350";
-constexpr const char* kDB = "Diebold Procomp IM4X3T_A";
-constexpr const char* kI9 = "Elgin i9";
-constexpr const char* kP40 = "ESC/P 40 colunas";
-constexpr const char* kP48 = "ESC/P 48 colunas";
-constexpr const char* kXP = "Xprinter XP-58";
-
-std::string Times(int n, const char* hexByte) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::string(hexByte);
-  return out;
-}
+using namespace test;  // the model names and Times
 
 // A picture from rows of '#' (black), '.' (white) and 't' (black but fully
 // transparent, so white on paper).
