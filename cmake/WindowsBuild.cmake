@@ -1,5 +1,5 @@
 # What the Windows (MinGW-w64) build uses in place of the Linux libraries.
-# {fmt}, CLI11 and SimpleIni are header-only, so Debian's own headers serve;
+# {fmt}, CLI11, SimpleIni and stb are header-only, so Debian's own headers serve;
 # they are reached through a folder of links holding only them, because the
 # rest of /usr/include belongs to the Linux C library. ICU and CUPS have no
 # MinGW packages: the text layer and the spooler use Win32 (Normaliz for
@@ -12,7 +12,7 @@ set(TILLVOX_WITH_PREVIEW OFF)
 
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${host_headers})
-foreach(entry fmt CLI SimpleIni.h)
+foreach(entry fmt CLI SimpleIni.h stb)
   if(NOT EXISTS /usr/include/${entry})
     message(FATAL_ERROR "/usr/include/${entry} is missing: run scripts/build-windows.sh, which installs it")
   endif()

@@ -71,17 +71,17 @@ struct TImageOptions {
 
 /// A decoded picture: 8-bit red, green, blue and alpha per pixel, row by row.
 struct TPicture {
-  uint32_t Width = 0;  ///< Pixels across.
+  uint32_t Width = 0;   ///< Pixels across.
   uint32_t Height = 0;  ///< Pixels down.
-  std::string Rgba;  ///< Width × Height × 4 bytes.
+  std::string Rgba;     ///< Width × Height × 4 bytes.
 };
 
 /// Black and white dots ready for a printer: rows of (Width + 7) / 8 bytes,
 /// the leftmost dot in the high bit, 1 for black.
 struct TMonoImage {
-  uint16_t Width = 0;  ///< Dots across.
+  uint16_t Width = 0;   ///< Dots across.
   uint16_t Height = 0;  ///< Dots down.
-  std::string Bits;  ///< Height rows of RowBytes.
+  std::string Bits;     ///< Height rows of RowBytes.
   /// Bytes of one row.
   size_t RowBytes() const { return (Width + 7u) / 8u; }
 };

@@ -8,22 +8,23 @@
 
 namespace tillvox {
 
-// The name a kind is known by: "EAN-13", "Code 39", ...
+/// The name a kind is known by: "EAN-13", "Code 39", ...
 const char* BarcodeKindName(TBarcodeKind kind);
 
-// The data as the printers take it: the check digit of EAN-13, EAN-8, UPC-A
-// and UPC-E appended when left out (UPC-E as its 8 digits, number system 0),
-// an odd ITF completed by its check digit, Codabar wrapped in A...A when it
-// has no start and stop characters. Raises, naming the kind and the rule,
-// when the data breaks one.
+/// The data as the printers take it: the check digit of EAN-13, EAN-8, UPC-A
+/// and UPC-E appended when left out (UPC-E as its 8 digits, number system 0),
+/// an odd ITF completed by its check digit, Codabar wrapped in A...A when it
+/// has no start and stop characters. Raises, naming the kind and the rule,
+/// when the data breaks one.
 std::string CheckBarcodeData(TBarcodeKind kind, const std::string& data);
 
-// Raises when a module width or PDF417 setting is outside what printers
-// take.
+/// Raises when a module width or height is outside what printers take.
 void CheckBarcodeOptions(const TBarcodeOptions& options);
-// Raises "<what> fora do intervalo" unless low <= value <= high; for models
-// whose commands take narrower ranges.
+/// Raises "<what> fora do intervalo" unless low <= value <= high; for models
+/// whose commands take narrower ranges.
 void CheckBarcodeRange(const char* what, int value, int low, int high);
+/// Raises when a PDF417 setting is outside what printers take or the data
+/// does not fit a symbol.
 void CheckPDF417(const std::string& data, const TPDF417Options& options);
 
 }  // namespace tillvox

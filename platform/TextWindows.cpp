@@ -1,12 +1,13 @@
 // Windows backend of the text layer's conversions, on the system's own
-// converters: MultiByteToWideChar / WideCharToMultiByte (UTF-8, code page
-// 1252), NormalizeString for the closest Latin letter and LCMapStringEx for
+// converters: MultiByteToWideChar / WideCharToMultiByte (UTF-8, code pages
+// 1252, 437, 850 and 860), NormalizeString for the closest Latin letter and LCMapStringEx for
 // case mapping. Gives the same results as the ICU backend.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/TextBackend.h"
@@ -66,29 +67,42 @@ std::string EncodeUtf8(std::wstring_view wide) {
   return out;
 }
 
-// Windows-1252 as the system knows it, read once. Bytes the code page
-// leaves undefined (81, 8D, 8F, 90, 9D) map to the code point of the same
-// value.
-struct Win1252Tables {
+// A single-byte code page as the system knows it, read once. Bytes the code
+// page leaves undefined (81, 8D, 8F, 90, 9D of Windows-1252) map to the code
+// point of the same value, and control codes stay themselves.
+struct CodePageTables {
   std::array<wchar_t, 256> to_unicode{};
-  std::unordered_map<wchar_t, unsigned char> from_unicode;
+  // Indexed by UTF-16 unit up to the highest one the page has; -1 where it
+  // has none. A flat table: Print looks up every non-ASCII letter.
+  std::vector<int16_t> from_unicode;
 
-  Win1252Tables() {
+  int Find(wchar_t c) const {
+    return static_cast<size_t>(c) < from_unicode.size() ? from_unicode[static_cast<size_t>(c)] : -1;
+  }
+
+  // euroAt: a byte whose character is replaced by the euro sign (PC858 is
+  // PC850 with the euro at D5, and not every system has its own table).
+  explicit CodePageTables(UINT codePage, int euroAt = -1) {
     for (int b = 0; b < 256; ++b) {
       const char byte = static_cast<char>(b);
       wchar_t wc = static_cast<wchar_t>(b);
       wchar_t out[2];
-      if (MultiByteToWideChar(kWindows1252, 0, &byte, 1, out, 2) == 1) wc = out[0];
+      if (b >= 0x20 && MultiByteToWideChar(codePage, 0, &byte, 1, out, 2) == 1) wc = out[0];
       to_unicode[static_cast<size_t>(b)] = wc;
     }
+    if (euroAt >= 0) to_unicode[static_cast<size_t>(euroAt)] = 0x20AC;
+    wchar_t highest = 0;
+    for (wchar_t wc : to_unicode) highest = std::max(highest, wc);
+    from_unicode.assign(static_cast<size_t>(highest) + 1, -1);
     for (int b = 255; b >= 0; --b) {
-      from_unicode[to_unicode[static_cast<size_t>(b)]] = static_cast<unsigned char>(b);
+      from_unicode[static_cast<size_t>(to_unicode[static_cast<size_t>(b)])] =
+          static_cast<int16_t>(b);
     }
   }
 };
 
-const Win1252Tables& Tables() {
-  static const Win1252Tables tables;
+const CodePageTables& Tables() {
+  static const CodePageTables tables(kWindows1252);
   return tables;
 }
 
@@ -98,23 +112,49 @@ bool IsLetter(std::wstring_view c) {
          (types[0] & C1_ALPHA) != 0;
 }
 
-// The closest Windows-1252 letter for a character the code page lacks: the
-// longest start of its canonical decomposition that composes to a letter the
-// code page has (ẫ -> â, ő -> o). 0 when there is none.
-int ClosestLatin(std::wstring_view character) {
+// The closest letter the code page has for a character it lacks: the
+// longest start of its canonical decomposition that composes to such a
+// letter (ẫ -> â, ő -> o). 0 when there is none.
+int ClosestLetterIn(std::wstring_view character, const CodePageTables& tables) {
   wchar_t decomposed[32];
   const int dlen = NormalizeString(NormalizationD, character.data(),
                                    static_cast<int>(character.size()), decomposed, 32);
   if (dlen <= 0) return 0;
-  const auto& tables = Tables();
   for (int k = dlen; k > 0; --k) {
     wchar_t composed[32];
     const int clen = NormalizeString(NormalizationC, decomposed, k, composed, 32);
     if (clen != 1 || !IsLetter(std::wstring_view(composed, 1))) continue;
-    auto it = tables.from_unicode.find(composed[0]);
-    if (it != tables.from_unicode.end()) return it->second;
+    const int found = tables.Find(composed[0]);
+    if (found >= 0) return found;
   }
   return 0;
+}
+
+// UTF-16 to a single-byte code page into out; a character the page lacks
+// becomes the closest letter it has, else "?".
+void WideToTables(std::wstring_view wide, const CodePageTables& tables, std::string& out) {
+  out.clear();
+  out.reserve(wide.size());
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const wchar_t c = wide[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c == 0xFEFF && out.empty()) continue;  // byte-order mark
+    if (IS_HIGH_SURROGATE(c) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1])) {
+      const int latin = ClosestLetterIn(std::wstring_view(wide.data() + i, 2), tables);
+      out.push_back(latin != 0 ? static_cast<char>(latin) : '?');
+      ++i;
+      continue;
+    }
+    int found = tables.Find(c);
+    if (found < 0) {
+      const int latin = ClosestLetterIn(std::wstring_view(&wide[i], 1), tables);
+      found = latin != 0 ? latin : '?';
+    }
+    out.push_back(static_cast<char>(found));
+  }
 }
 
 std::string MapCase(std::string_view text, bool upper) {
@@ -158,31 +198,24 @@ std::string Win1252ToUtf8(std::string_view text) {
 std::string ValidUtf8ToWin1252(std::string_view text) {
   std::wstring wide;
   DecodeUtf8(text, wide);
-  const auto& tables = Tables();
   std::string out;
-  out.reserve(wide.size());
-  for (size_t i = 0; i < wide.size(); ++i) {
-    const wchar_t c = wide[i];
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    if (c == 0xFEFF && out.empty()) continue;  // byte-order mark
-    if (IS_HIGH_SURROGATE(c) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1])) {
-      const int latin = ClosestLatin(std::wstring_view(wide.data() + i, 2));
-      out.push_back(latin != 0 ? static_cast<char>(latin) : '?');
-      ++i;
-      continue;
-    }
-    auto it = tables.from_unicode.find(c);
-    if (it != tables.from_unicode.end()) {
-      out.push_back(static_cast<char>(it->second));
-      continue;
-    }
-    const int latin = ClosestLatin(std::wstring_view(&wide[i], 1));
-    out.push_back(latin != 0 ? static_cast<char>(latin) : '?');
-  }
+  WideToTables(wide, Tables(), out);
   return out;
+}
+
+void Utf8ToCodePage(std::string_view text, uint16_t codePage, std::string& out) {
+  static const CodePageTables pc437(437);
+  static const CodePageTables pc850(850);
+  static const CodePageTables pc858(850, 0xD5);
+  static const CodePageTables pc860(860);
+  const CodePageTables& tables = codePage == 437   ? pc437
+                                 : codePage == 850 ? pc850
+                                 : codePage == 858 ? pc858
+                                 : codePage == 860 ? pc860
+                                                   : Tables();
+  std::wstring wide;
+  if (!DecodeUtf8(text, wide)) DecodeUtf8(EnsureUtf8(text), wide);
+  WideToTables(wide, tables, out);
 }
 
 std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }
