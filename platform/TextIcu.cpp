@@ -1,5 +1,5 @@
 // ICU backend of the text layer's conversions: UTF-8 validation, the
-// Windows-1252 table, the closest Latin letter by canonical decomposition and
+// Windows-1252 and DOS code tables, the closest letter by canonical decomposition and
 // Unicode case mapping.
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Text.h"
@@ -32,177 +31,6 @@ void AppendUtf8(std::string& out, UChar32 cp) {
   }
   out.append(buf, static_cast<size_t>(len));
 }
-
-// Windows-1252 as ICU knows it, read once. Bytes the code page leaves
-// undefined (81, 8D, 8F, 90, 9D) map to the code point of the same value, as
-// the system converter does.
-struct Win1252Tables {
-  std::array<UChar32, 256> to_unicode{};
-  std::unordered_map<UChar32, unsigned char> from_unicode;
-
-  Win1252Tables() {
-    UErrorCode err = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open("windows-1252", &err);
-    for (int b = 0; b < 256; ++b) {
-      UChar32 cp = b;
-      if (conv != nullptr) {
-        UChar dest[4];
-        const char src = static_cast<char>(b);
-        UErrorCode e = U_ZERO_ERROR;
-        ucnv_reset(conv);
-        const int32_t n = ucnv_toUChars(conv, dest, 4, &src, 1, &e);
-        if (U_SUCCESS(e) && n == 1 && dest[0] != 0xFFFD && dest[0] != 0x1A) cp = dest[0];
-      }
-      to_unicode[static_cast<size_t>(b)] = cp;
-    }
-    if (conv != nullptr) ucnv_close(conv);
-    for (int b = 255; b >= 0; --b) {
-      from_unicode[to_unicode[static_cast<size_t>(b)]] = static_cast<unsigned char>(b);
-    }
-  }
-};
-
-const Win1252Tables& Tables() {
-  static const Win1252Tables tables;
-  return tables;
-}
-
-// The closest Windows-1252 letter for a character the code page lacks: the
-// longest start of its canonical decomposition that composes to a letter the
-// code page has (ẫ -> â, ő -> o). 0 when there is none.
-int ClosestLatin(UChar32 cp) {
-  UErrorCode err = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&err);
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
-  if (U_FAILURE(err)) return 0;
-  UChar src[2];
-  int32_t srclen = 0;
-  UBool error = false;
-  U16_APPEND(src, srclen, 2, cp, error);
-  if (error) return 0;
-  UChar decomposed[32];
-  err = U_ZERO_ERROR;
-  const int32_t dlen = unorm2_normalize(nfd, src, srclen, decomposed, 32, &err);
-  if (U_FAILURE(err) || dlen <= 0) return 0;
-  const auto& tables = Tables();
-  for (int32_t k = dlen; k > 0; --k) {
-    UChar composed[32];
-    UErrorCode e = U_ZERO_ERROR;
-    const int32_t clen = unorm2_normalize(nfc, decomposed, k, composed, 32, &e);
-    if (U_FAILURE(e) || clen <= 0) continue;
-    int32_t i = 0;
-    UChar32 c;
-    U16_NEXT(composed, i, clen, c);
-    if (i != clen || !u_isalpha(c)) continue;
-    auto it = tables.from_unicode.find(c);
-    if (it != tables.from_unicode.end()) return it->second;
-  }
-  return 0;
-}
-
-}  // namespace
-
-std::string Utf16ToUtf8(std::u16string_view units) {
-  std::string out;
-  out.reserve(units.size());
-  int32_t i = 0;
-  const auto len = static_cast<int32_t>(units.size());
-  while (i < len) {
-    UChar32 cp;
-    U16_NEXT(units.data(), i, len, cp);
-    if (U_IS_SURROGATE(cp)) cp = 0xFFFD;
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto len = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < len) {
-    UChar32 cp;
-    U8_NEXT(s, i, len, cp);
-    if (cp < 0) return false;
-  }
-  return true;
-}
-
-std::string Win1252ToUtf8(std::string_view text) {
-  const auto& tables = Tables();
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out.push_back(c);
-    } else {
-      AppendUtf8(out, tables.to_unicode[b]);
-    }
-  }
-  return out;
-}
-
-std::string ValidUtf8ToWin1252(std::string_view text) {
-  const auto& tables = Tables();
-  std::string out;
-  out.reserve(text.size());
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto len = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < len) {
-    UChar32 cp;
-    U8_NEXT(s, i, len, cp);
-    if (cp >= 0 && cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-      continue;
-    }
-    if (cp == 0xFEFF && out.empty()) continue;  // byte-order mark
-    auto it = tables.from_unicode.find(cp);
-    if (it != tables.from_unicode.end()) {
-      out.push_back(static_cast<char>(it->second));
-      continue;
-    }
-    const int latin = cp >= 0 ? ClosestLatin(cp) : 0;
-    out.push_back(latin != 0 ? static_cast<char>(latin) : '?');
-  }
-  return out;
-}
-
-namespace {
-
-std::string MapCase(std::string_view text, bool upper) {
-  const std::string utf8 = EnsureUtf8(text);
-  UErrorCode err = U_ZERO_ERROR;
-  std::u16string src(utf8.size() + 1, u'\0');
-  int32_t srclen = 0;
-  u_strFromUTF8(reinterpret_cast<UChar*>(src.data()), static_cast<int32_t>(src.size()), &srclen,
-                utf8.data(), static_cast<int32_t>(utf8.size()), &err);
-  if (U_FAILURE(err)) return utf8;
-  std::u16string dest(static_cast<size_t>(srclen) * 3 + 4, u'\0');
-  err = U_ZERO_ERROR;
-  const int32_t dlen =
-      upper ? u_strToUpper(reinterpret_cast<UChar*>(dest.data()), static_cast<int32_t>(dest.size()),
-                           reinterpret_cast<const UChar*>(src.data()), srclen, "", &err)
-            : u_strToLower(reinterpret_cast<UChar*>(dest.data()), static_cast<int32_t>(dest.size()),
-                           reinterpret_cast<const UChar*>(src.data()), srclen, "", &err);
-  if (U_FAILURE(err)) return utf8;
-  std::string out(static_cast<size_t>(dlen) * 4 + 4, '\0');
-  int32_t outlen = 0;
-  err = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outlen,
-              reinterpret_cast<const UChar*>(dest.data()), dlen, &err);
-  if (U_FAILURE(err)) return utf8;
-  out.resize(static_cast<size_t>(outlen));
-  return out;
-}
-
-}  // namespace
-
-std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }
-std::string Utf8LowerCase(std::string_view text) { return MapCase(text, false); }
-
-namespace {
 
 // A single-byte code page as ICU knows it, read once. Bytes the code page
 // leaves undefined map to the code point of the same value, as the system
@@ -248,7 +76,7 @@ struct CodePageTables {
   }
 };
 
-const CodePageTables& Win1252CodePage() {
+const CodePageTables& Tables() {
   static const CodePageTables tables("windows-1252");
   return tables;
 }
@@ -337,6 +165,86 @@ void Utf8ToTables(std::string_view input, const CodePageTables& tables, std::str
 
 }  // namespace
 
+std::string Utf16ToUtf8(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  int32_t i = 0;
+  const auto len = static_cast<int32_t>(units.size());
+  while (i < len) {
+    UChar32 cp;
+    U16_NEXT(units.data(), i, len, cp);
+    if (U_IS_SURROGATE(cp)) cp = 0xFFFD;
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto len = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < len) {
+    UChar32 cp;
+    U8_NEXT(s, i, len, cp);
+    if (cp < 0) return false;
+  }
+  return true;
+}
+
+std::string Win1252ToUtf8(std::string_view text) {
+  const auto& tables = Tables();
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out.push_back(c);
+    } else {
+      AppendUtf8(out, tables.to_unicode[b]);
+    }
+  }
+  return out;
+}
+
+std::string ValidUtf8ToWin1252(std::string_view text) {
+  std::string out;
+  Utf8ToTables(text, Tables(), out);
+  return out;
+}
+
+namespace {
+
+std::string MapCase(std::string_view text, bool upper) {
+  const std::string utf8 = EnsureUtf8(text);
+  UErrorCode err = U_ZERO_ERROR;
+  std::u16string src(utf8.size() + 1, u'\0');
+  int32_t srclen = 0;
+  u_strFromUTF8(reinterpret_cast<UChar*>(src.data()), static_cast<int32_t>(src.size()), &srclen,
+                utf8.data(), static_cast<int32_t>(utf8.size()), &err);
+  if (U_FAILURE(err)) return utf8;
+  std::u16string dest(static_cast<size_t>(srclen) * 3 + 4, u'\0');
+  err = U_ZERO_ERROR;
+  const int32_t dlen =
+      upper ? u_strToUpper(reinterpret_cast<UChar*>(dest.data()), static_cast<int32_t>(dest.size()),
+                           reinterpret_cast<const UChar*>(src.data()), srclen, "", &err)
+            : u_strToLower(reinterpret_cast<UChar*>(dest.data()), static_cast<int32_t>(dest.size()),
+                           reinterpret_cast<const UChar*>(src.data()), srclen, "", &err);
+  if (U_FAILURE(err)) return utf8;
+  std::string out(static_cast<size_t>(dlen) * 4 + 4, '\0');
+  int32_t outlen = 0;
+  err = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outlen,
+              reinterpret_cast<const UChar*>(dest.data()), dlen, &err);
+  if (U_FAILURE(err)) return utf8;
+  out.resize(static_cast<size_t>(outlen));
+  return out;
+}
+
+}  // namespace
+
+std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }
+std::string Utf8LowerCase(std::string_view text) { return MapCase(text, false); }
+
 void Utf8ToCodePage(std::string_view input, uint16_t codePage, std::string& out) {
   static const CodePageTables pc437("ibm-437");
   static const CodePageTables pc850("ibm-850");
@@ -352,7 +260,7 @@ void Utf8ToCodePage(std::string_view input, uint16_t codePage, std::string& out)
     case 860:
       return Utf8ToTables(input, pc860, out);
     default:
-      return Utf8ToTables(input, Win1252CodePage(), out);
+      return Utf8ToTables(input, Tables(), out);
   }
 }
 

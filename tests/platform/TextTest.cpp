@@ -70,6 +70,36 @@ TEST(Encoding, MissingCharactersBecomeTheClosestLatinLetter) {
   EXPECT_EQ(Hex(Utf8ToWin1252("€ → ﬁ ∞ 😀 Ç")), Hex("\x80 ? ? ? ? \xc7"));
 }
 
+TEST(Encoding, EachCodeTableHasItsLettersAndTheSameClosestLetterRule) {
+  const struct {
+    uint16_t page;
+    std::string text;
+    std::string bytes;
+  } cases[] = {
+      // ç ã Ã € ı ő ẫ é
+      {437, "çãÃ€ıőẫé",
+       "\x87"
+       "aA??o\x83\x82"},
+      {850, "çãÃ€ıőẫé", "\x87\xc6\xc7?\xd5o\x83\x82"},
+      {858, "çãÃ€ıőẫé", "\x87\xc6\xc7\xd5?o\x83\x82"},
+      {860, "çãÃ€ıőẫé", "\x87\x84\x8e??o\x83\x82"},
+      {1252, "çãÃ€ıőẫé", "\xe7\xe3\xc3\x80?o\xe2\xe9"},
+      {0, "çãÃ€ıőẫé", "\xe7\xe3\xc3\x80?o\xe2\xe9"},  // an unknown table: Windows-1252
+      // A leading byte-order mark goes; text that is not UTF-8 is Windows-1252.
+      {860,
+       "\xef\xbb\xbf"
+       "Ação",
+       "A\x87\x84o"},
+      {850, "S\xe3o Jos\xe9\r\n", "S\xc6o Jos\x82\r\n"},
+      {437, "", ""},
+  };
+  std::string out = "storage left from before";
+  for (const auto& c : cases) {
+    Utf8ToCodePage(c.text, c.page, out);
+    EXPECT_EQ(Hex(out), Hex(c.bytes)) << c.page << ' ' << c.text;
+  }
+}
+
 TEST(CaseMapping, IsUnicodeAware) {
   EXPECT_EQ(Utf8UpperCase("ção"), "ÇÃO");
   EXPECT_EQ(Utf8LowerCase("ÁÉÍ abc"), "áéí abc");
