@@ -91,6 +91,16 @@ const std::map<std::string, std::string> kOperationText = {
     {"PrintQRCode", "Imprime um código QR."},
     {"SendText", "Envia o texto à impressora tal como está."},
     {"SendBytes", "Envia os bytes dados por seus códigos decimais separados por vírgulas."},
+    {"PrintImage",
+     "Imprime uma imagem PNG, JPEG, BMP ou GIF em preto e branco, reduzida à largura do papel; "
+     "um nome relativo é procurado na pasta do roteiro. threshold usa um limiar, diffusion "
+     "(padrão) difusão de erro."},
+    {"PrintBarcode",
+     "Imprime um código de barras do tipo dado; o dígito verificador omitido é calculado. "
+     "height em pontos, width do módulo em pontos, text onde ficam os dígitos."},
+    {"PrintPDF417",
+     "Imprime um código PDF417 com as colunas, o nível de correção e o módulo dados."},
+    {"SetCodePage", "Tabela de caracteres do texto que se segue; Initialize volta a windows1252."},
 };
 
 void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {

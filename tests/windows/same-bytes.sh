@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The same job script on the same model gives the same bytes from tillvox on
-# Linux and tillvox.exe under Wine, for every model.
-#   same-bytes.sh TILLVOX_EXE LINUX_TILLVOX WINEPREFIX JOB WORKDIR
+# The same job scripts on the same model give the same bytes and the same
+# exit code from tillvox on Linux and tillvox.exe under Wine, for every model.
+#   same-bytes.sh TILLVOX_EXE LINUX_TILLVOX WINEPREFIX JOB WORKDIR [JOB...]
 set -euo pipefail
-exe=$1 linux=$2 prefix=$3 job=$4 work=$5
+exe=$1 linux=$2 prefix=$3 work=$5
+jobs=("$4" "${@:6}")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
 wine=/usr/lib/wine/wine64
 rm -rf "$work"
@@ -14,12 +15,19 @@ winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 "$wine" "$exe" models --format tsv | tr -d '\r' >"$work/models-windows.txt"
 diff "$work/models-linux.txt" "$work/models-windows.txt"
 fail=0 n=0
-while IFS=$'\t' read -r model _; do
-  n=$((n + 1))
-  "$linux" run --model "$model" --device "$work/$n-linux.prn" "$job"
-  "$wine" "$exe" run --model "$model" --device "$(winpath "$work/$n-windows.prn")" "$job"
-  [ -s "$work/$n-linux.prn" ] || { echo "FAIL: $model wrote nothing" >&2; fail=1; }
-  cmp "$work/$n-linux.prn" "$work/$n-windows.prn" || { echo "FAIL: $model" >&2; fail=1; }
-done <"$work/models-linux.txt"
-echo "$n models compared"
+for job in "${jobs[@]}"; do
+  while IFS=$'\t' read -r model _; do
+    n=$((n + 1))
+    linux_rc=0 windows_rc=0
+    "$linux" run --model "$model" --device "$work/$n-linux.prn" "$job" 2>"$work/$n-linux.err" ||
+      linux_rc=$?
+    "$wine" "$exe" run --model "$model" --device "$(winpath "$work/$n-windows.prn")" "$job" \
+      2>"$work/$n-windows.err" || windows_rc=$?
+    [ -s "$work/$n-linux.prn" ] || { echo "FAIL: $model wrote nothing" >&2; fail=1; }
+    [ $linux_rc = $windows_rc ] ||
+      { echo "FAIL: $model exits $linux_rc on Linux, $windows_rc on Windows" >&2; fail=1; }
+    cmp "$work/$n-linux.prn" "$work/$n-windows.prn" || { echo "FAIL: $model" >&2; fail=1; }
+  done <"$work/models-linux.txt"
+done
+echo "$n runs compared"
 exit $fail
