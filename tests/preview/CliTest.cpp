@@ -9,6 +9,7 @@
 #include "PreviewSupport.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "demo_jobs/DemoHost.h"
+#include "support/Devices.h"
 #include "support/RunTillvox.h"
 
 namespace tillvox::preview::test {
@@ -67,6 +68,24 @@ TEST_F(PreviewCli, RunPreviewShowsWhatTheScriptSent) {
             1);
   EXPECT_NE(err_.find("linha 2: "), std::string::npos) << err_;
   EXPECT_EQ(Decode(half, "cli_run_half"), std::vector<std::string>{"Korvadyne"});
+}
+
+// The job fails halfway (the file-size limit stops the device) and the
+// picture cannot be written either: the job's error is said first.
+TEST_F(PreviewCli, JobErrorComesBeforeThePicturesError) {
+  std::string out;
+  const std::string png = PathOf("no/dir/full.png");
+  EXPECT_EQ(tillvox::test::Shell("trap '' XFSZ; ulimit -f 1; exec '" TILLVOX_BINARY_DIR
+                                 "/bin/tillvox' demo full --model 'Epson TM-T20' --device '" +
+                                     PathOf("full.bin") + "' --preview '" + png + "'",
+                                 &out),
+            1)
+      << out;
+  const size_t job = out.find("Falha ao enviar para \"" + PathOf("full.bin") + "\"");
+  const size_t picture = out.find("Não é possível criar o arquivo \"" + png + "\"");
+  ASSERT_NE(job, std::string::npos) << out;
+  ASSERT_NE(picture, std::string::npos) << out;
+  EXPECT_LT(job, picture) << out;
 }
 
 TEST_F(PreviewCli, RenderSideBySide) {
