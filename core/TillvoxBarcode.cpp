@@ -86,21 +86,37 @@ std::string WithCheckDigit(TBarcodeKind kind, const std::string& data, size_t ba
 }
 
 // The UPC-A number a UPC-E number stands for (number system and 6 digits).
+// Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, falsely) about
+// chains of + on std::string temporaries.
 std::string ExpandUpce(std::string_view s) {
   const std::string_view d = s.substr(1, 6);
-  const std::string ns(1, s[0]);
+  std::string out(1, s[0]);
   switch (d[5]) {
     case '0':
     case '1':
     case '2':
-      return ns + std::string(d.substr(0, 2)) + d[5] + "0000" + std::string(d.substr(2, 3));
+      out.append(d.substr(0, 2));
+      out += d[5];
+      out += "0000";
+      out.append(d.substr(2, 3));
+      break;
     case '3':
-      return ns + std::string(d.substr(0, 3)) + "00000" + std::string(d.substr(3, 2));
+      out.append(d.substr(0, 3));
+      out += "00000";
+      out.append(d.substr(3, 2));
+      break;
     case '4':
-      return ns + std::string(d.substr(0, 4)) + "00000" + d[4];
+      out.append(d.substr(0, 4));
+      out += "00000";
+      out += d[4];
+      break;
     default:
-      return ns + std::string(d.substr(0, 5)) + "0000" + d[5];
+      out.append(d.substr(0, 5));
+      out += "0000";
+      out += d[5];
+      break;
   }
+  return out;
 }
 
 std::string CheckUpce(const std::string& data) {
@@ -115,7 +131,10 @@ std::string CheckUpce(const std::string& data) {
   }
   if (full[0] != '0') Fail(bkUPCE, FormatMessage(SUpceSystem.Value(), full.substr(0, 1)));
   const char expected = Gs1CheckDigit(ExpandUpce(full));
-  if (full.size() == 7) return full + expected;
+  if (full.size() == 7) {
+    full += expected;
+    return full;
+  }
   if (full.back() != expected) {
     Fail(bkUPCE,
          FormatMessage(SCheckDigit.Value(), std::string(1, expected), std::string(1, full.back())));

@@ -24,9 +24,13 @@ Outcome RunJob(const std::string& script, const std::string& device) {
   const fs::path file =
       fs::temp_directory_path() / ("tillvox-l10n-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(file, std::ios::binary) << script;
-  const std::string command = "'" + std::string(TILLVOX_BINARY_DIR) +
-                              "/bin/tillvox' run --device '" + device + "' '" + file.string() +
-                              "' 2>&1 >/dev/null";
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, falsely)
+  // about long chains of + on std::string temporaries.
+  std::string command = "'" TILLVOX_BINARY_DIR "/bin/tillvox' run --device '";
+  command += device;
+  command += "' '";
+  command += file.string();
+  command += "' 2>&1 >/dev/null";
   Outcome outcome;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return outcome;
