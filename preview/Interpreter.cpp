@@ -77,7 +77,7 @@ enum class Op : uint8_t {
   QrBematech,
   QrDatecs,
   QrDaruma,
-  Code128Daruma,
+  BarcodeDaruma,
   Condensed,
   CancelCondensed,
   DoubleWidth,
@@ -245,15 +245,17 @@ constexpr Command kBematechOnly[] = {
     {"\x1bv"sv, Op::Drawer, 1},
     {"\x1d\xf9 "sv, Op::Silent, 1},
     {"\x1dkQ"sv, Op::QrBematech, 0},
+    {"\x1dv0"sv, Op::RasterImage, 0},
 };
 
 constexpr Command kDarumaOnly[] = {
     {"\x1b!"sv, Op::PrintMode, 1},
     {"\x1b\x34"sv, Op::ItalicParam, 1},
     {"\x1bj"sv, Op::Align, 1},
-    {"\x1b\x62"sv, Op::Code128Daruma, 0},
+    {"\x1b\x62"sv, Op::BarcodeDaruma, 0},
     {"\x1b\x81"sv, Op::QrDaruma, 0},
     {"\x1bp"sv, Op::Drawer, 0},
+    {"\x1dv0"sv, Op::RasterImage, 0},
 };
 
 constexpr Command kEscP[] = {
@@ -283,6 +285,7 @@ constexpr Command kEscP[] = {
     {"\x1b\x33"sv, Op::LineSpacing180, 1},
     {"\x1bJ"sv, Op::FeedDots180, 1},
     {"\x1b\x61"sv, Op::Align, 1},
+    {"\x1b*"sv, Op::BitImage, 0},
 };
 
 constexpr Command kPlainText[] = {
@@ -359,6 +362,9 @@ constexpr double kMarkRow = 22;             // room taken by an annotation
 constexpr double kHriGap = 4;               // between bars and their text
 constexpr int kFontAHeight = 24;
 constexpr int kFontBHeight = 17;
+// A profile's print area wider than this is a mistake, not a printer (the
+// widest receipt heads are 80 mm at 300 dpi).
+constexpr int kMaxPaperDots = 1024;
 constexpr size_t kMaxGlyphsPerLine = 256;  // overprinting with CR cannot grow a line forever
 // All pictures of one receipt together: four times a full 2 m roll of 80 mm
 // paper, one byte per dot (about 37 MB at most).
@@ -419,7 +425,8 @@ class Interpreter {
  public:
   Interpreter(const TPreviewProfile& profile, std::string_view bytes)
       : profile_(profile), bytes_(bytes), commands_(CommandsOf(profile.CommandSet)) {
-    paper_ = std::max(1, profile.Columns[0]) * kDotsPerColumn;
+    textWidth_ = std::max(1, profile.Columns[0]) * kDotsPerColumn;
+    paper_ = std::max(textWidth_, std::min(profile.Dots, kMaxPaperDots));
     receipt_.PaperWidth = paper_;
     mode_.Table = &DefaultCodeTable(profile.CommandSet);
   }
@@ -670,8 +677,8 @@ class Interpreter {
         return QrDatecs(rest, c.Code.size());
       case Op::QrDaruma:
         return QrDaruma(rest, c.Code.size());
-      case Op::Code128Daruma:
-        return Code128Daruma(rest, c.Code.size());
+      case Op::BarcodeDaruma:
+        return BarcodeDaruma(rest, c.Code.size());
       case Op::Condensed:
         mode_.Small = true;
         break;
@@ -771,7 +778,7 @@ class Interpreter {
   // counts for its three widths, scaled for anything else.
   double CellWidth() const {
     const auto& cols = profile_.Columns;
-    const auto per = [&](int i) { return static_cast<double>(paper_) / std::max(1, cols[i]); };
+    const auto per = [&](int i) { return static_cast<double>(textWidth_) / std::max(1, cols[i]); };
     switch (profile_.CommandSet) {
       case TCommandSet::PlainText:
         return per(0);
@@ -839,7 +846,7 @@ class Interpreter {
   void Tab() {
     double next = -1;
     if (mode_.TabStops.empty()) {
-      const double stop = 8 * static_cast<double>(paper_) / std::max(1, profile_.Columns[0]);
+      const double stop = 8 * static_cast<double>(textWidth_) / std::max(1, profile_.Columns[0]);
       next = (static_cast<int>(x_ / stop + 1e-9) + 1) * stop;
     } else {
       for (double s : mode_.TabStops) {
@@ -861,10 +868,8 @@ class Interpreter {
         height = std::max(height, g.Height);
         right = std::max(right, g.X + g.Width);
       }
-      for (const TRaster& r : lineImages_) {
-        height = std::max<double>(height, r.Height);
-        right = std::max<double>(right, r.X + r.Width);
-      }
+      height = std::max(height, lineImageHeight_);
+      for (const TRaster& r : lineImages_) right = std::max<double>(right, r.X + r.Width);
       double offset = 0;
       if (lineAlignment_ == 1) offset = std::max(0.0, (lineWidth_ - right) / 2);
       if (lineAlignment_ == 2) offset = std::max(0.0, lineWidth_ - right);
@@ -888,6 +893,7 @@ class Interpreter {
         receipt_.Rasters.push_back(std::move(r));
       }
       lineImages_.clear();
+      lineImageHeight_ = 0;
     }
     x_ = 0;
     Advance(std::max(height, feed));
@@ -974,15 +980,18 @@ class Interpreter {
   }
 
   // The bitmap enlarged sx x sy times, cut to maxWidth x maxHeight dots;
-  // false when nothing is left or the receipt's picture budget is spent.
-  bool Scaled(const Bitmap& b, int sx, int sy, int maxWidth, double maxHeight, TRaster& r) {
+  // false when nothing is left or the receipt's picture budget is spent. A
+  // printer dot may be a fraction of rows high (ESC/P's 1/60 inch).
+  bool Scaled(const Bitmap& b, int sx, double sy, int maxWidth, double maxHeight, TRaster& r) {
     r.Width = std::min(b.Width * sx, maxWidth);
-    r.Height = static_cast<int>(std::min<double>(b.Height * sy, maxHeight));
+    r.Height = static_cast<int>(
+        std::min<double>(static_cast<double>(std::lround(b.Height * sy)), maxHeight));
     if (r.Width <= 0 || r.Height <= 0) return false;
     if (!TakeRasterBudget(static_cast<size_t>(r.Width) * r.Height)) return false;
     r.Dots.resize(static_cast<size_t>(r.Width) * r.Height);
     for (int y = 0; y < r.Height; ++y) {
-      const uint8_t* in = b.Dots.data() + static_cast<size_t>(y / sy) * b.Width;
+      const int row = std::min(b.Height - 1, static_cast<int>(y / sy));
+      const uint8_t* in = b.Dots.data() + static_cast<size_t>(row) * b.Width;
       uint8_t* out = r.Dots.data() + static_cast<size_t>(y) * r.Width;
       for (int x = 0; x < r.Width; ++x) out[x] = in[x / sx];
     }
@@ -1027,28 +1036,89 @@ class Interpreter {
     return b;
   }
 
-  // ESC * m nL nH d...: a band of a bit image in the current line. 8-dot
-  // modes print each dot three rows high, single density two dots wide.
+  // How ESC * mode m lays out its data: bytes a column, and preview dots a
+  // printer dot across and down (0 across: a mode the preview does not
+  // draw). False for a mode the command set lacks.
+  struct BitImageMode {
+    size_t PerColumn = 1;
+    int Sx = 0;
+    double Sy = 1;
+  };
+  bool BitImageModeOf(int m, BitImageMode& mode) const {
+    if (profile_.CommandSet == TCommandSet::EscP) {
+      // Across, 60 dots an inch are two preview dots. Down, the 8-dot modes
+      // are 1/60 inch a dot and the 24-dot ones 1/180, in rows of 1/203.
+      constexpr double k8 = 203.0 / 60, k24 = 203.0 / 180;
+      switch (m) {
+        case 0:
+          return mode = {1, 2, k8}, true;
+        case 1:
+        case 2:
+          return mode = {1, 1, k8}, true;
+        case 3:
+        case 4:
+        case 6:
+          return mode = {1, 0, k8}, true;
+        case 32:
+          return mode = {3, 2, k24}, true;
+        case 33:
+          return mode = {3, 1, k24}, true;
+        case 38:
+        case 39:
+        case 40:
+          return mode = {3, 0, k24}, true;
+        default:
+          return false;
+      }
+    }
+    // 8-dot modes print each dot three rows high, single density two dots
+    // wide.
+    switch (m) {
+      case 0:
+        return mode = {1, 2, 3}, true;
+      case 1:
+        return mode = {1, 1, 3}, true;
+      case 32:
+        return mode = {3, 2, 1}, true;
+      case 33:
+        return mode = {3, 1, 1}, true;
+      default:
+        return false;
+    }
+  }
+
+  // ESC * m nL nH d...: a band of a bit image in the current line.
   size_t BitImage(std::string_view rest, size_t code) {
     if (rest.size() < code + 3) return IncompleteAll(rest);
     const auto m = static_cast<unsigned char>(rest[code]);
     const size_t n = static_cast<unsigned char>(rest[code + 1]) |
                      static_cast<size_t>(static_cast<unsigned char>(rest[code + 2])) << 8;
-    if (m != 0 && m != 1 && m != 32 && m != 33) {
+    BitImageMode mode;
+    if (!BitImageModeOf(m, mode)) {
       Invalid(rest, code + 3);
       return code + 3;
     }
-    const size_t perColumn = m >= 32 ? 3 : 1;
+    const size_t perColumn = mode.PerColumn;
     const size_t total = code + 3 + n * perColumn;
     if (rest.size() < total) return IncompleteAll(rest);
-    const int sx = m == 0 || m == 32 ? 2 : 1;
-    const int sy = m < 32 ? 3 : 1;
+    if (mode.Sx == 0) {
+      Problem("imagem não desenhada: " + HexBytes(rest.substr(0, total)));
+      return total;
+    }
+    const int sx = mode.Sx;
     if (line_.empty() && lineImages_.empty()) StartLine();
     const int room = static_cast<int>(AreaWidth() - x_);
     const Bitmap b = Columns(rest.substr(code + 3), n, perColumn, (room + sx - 1) / sx);
+    // The band's rows run from the line's top to where its dots end, so bands
+    // fed their own (fractional) height apart touch, with no row between.
+    const double height = b.Height * mode.Sy;
+    const auto rows = static_cast<double>(std::lround(y_ + height) - std::lround(y_));
     TRaster r;
     r.X = static_cast<int>(x_);
-    if (Scaled(b, sx, sy, room, kMaxReceiptDots, r)) lineImages_.push_back(std::move(r));
+    if (Scaled(b, sx, rows / b.Height, room, kMaxReceiptDots, r)) {
+      lineImages_.push_back(std::move(r));
+      lineImageHeight_ = std::max(lineImageHeight_, std::min(height, kMaxReceiptDots));
+    }
     x_ += static_cast<double>(n) * sx;
     return total;
   }
@@ -1292,7 +1362,7 @@ class Interpreter {
   void PlaceHri(const std::string& text, double barsX, double barsWidth, bool small) {
     if (receipt_.Truncated) return;
     const double cell =
-        small ? static_cast<double>(paper_) / std::max(1, profile_.Columns[1]) : kDotsPerColumn;
+        small ? static_cast<double>(textWidth_) / std::max(1, profile_.Columns[1]) : kDotsPerColumn;
     const double height = small ? kFontBHeight : kFontAHeight;
     double x = barsX + (barsWidth - cell * static_cast<double>(text.size())) / 2;
     x = std::clamp(x, 0.0, std::max(0.0, paper_ - cell * static_cast<double>(text.size())));
@@ -1434,6 +1504,16 @@ class Interpreter {
       Problem("código de barras não desenhado: " + HexBytes(rest.substr(0, total)));
       return total;
     }
+    PlaceLinear(kind, name, data, mode_.BarModule, mode_.BarHeight, mode_.HriPosition,
+                mode_.HriSmall);
+    return total;
+  }
+
+  // Draws a 1-D symbol of the data through zint, with its human-readable
+  // text.
+  void PlaceLinear(TZintKind kind, const char* name, std::string_view data, int module, int height,
+                   int hri, bool hriSmall) {
+    FlushLineIfPending();
     std::string content(data);
     if (kind == TZintKind::Code39) {
       // The printer's start and stop characters; zint adds its own.
@@ -1442,13 +1522,9 @@ class Interpreter {
       }
     }
     const TSymbol symbol = EncodeZint(kind, content);
-    if (!symbol.Ok) {
-      Problem(FormatMessage("%s inválido: %s", name, symbol.Error));
-      return total;
-    }
+    if (!symbol.Ok) return Problem(FormatMessage("%s inválido: %s", name, symbol.Error));
     const std::string text = symbol.Text.empty() ? Printable(data) : symbol.Text;
-    PlaceSymbol(symbol, text, mode_.BarModule, mode_.BarHeight, mode_.HriPosition, mode_.HriSmall);
-    return total;
+    PlaceSymbol(symbol, text, module, height, hri, hriSmall);
   }
 
   size_t Code128Gs(std::string_view data, size_t total) {
@@ -1734,9 +1810,9 @@ class Interpreter {
     return total;
   }
 
-  // Daruma ESC b type width height hri data NUL; type 5 is Code 128, whose
-  // code sets the printer picks.
-  size_t Code128Daruma(std::string_view rest, size_t code) {
+  // Daruma ESC b type width height hri data NUL. Code 128 (type 5) picks its
+  // code sets itself.
+  size_t BarcodeDaruma(std::string_view rest, size_t code) {
     if (rest.size() < code + 4) return IncompleteAll(rest);
     const size_t end = rest.find('\0', code + 4);
     if (end == std::string_view::npos) return IncompleteAll(rest);
@@ -1745,7 +1821,22 @@ class Interpreter {
     const auto module = static_cast<unsigned char>(rest[code + 1]);
     const auto height = static_cast<unsigned char>(rest[code + 2]);
     const auto hri = static_cast<unsigned char>(rest[code + 3]);
-    if (type != 5) {
+    struct Entry {
+      int Type;
+      TZintKind Kind;
+      const char* Name;
+    };
+    static constexpr Entry kKinds[] = {
+        {1, TZintKind::Ean13, "EAN-13"},   {2, TZintKind::Ean8, "EAN-8"},
+        {4, TZintKind::Itf, "ITF"},        {5, TZintKind::Code128, "Code 128"},
+        {6, TZintKind::Code39, "Code 39"}, {7, TZintKind::Code93, "Code 93"},
+        {8, TZintKind::UpcA, "UPC-A"},     {9, TZintKind::Codabar, "Codabar"},
+    };
+    const Entry* kind = nullptr;
+    for (const Entry& e : kKinds) {
+      if (e.Type == type) kind = &e;
+    }
+    if (!kind) {
       Problem("código de barras não desenhado: " + HexBytes(rest.substr(0, total)));
       return total;
     }
@@ -1753,7 +1844,13 @@ class Interpreter {
       Invalid(rest, code + 4);
       return total;
     }
-    PlaceBars(rest.substr(code + 4, end - code - 4), module, height, hri & 1 ? 2 : 0, false);
+    const std::string_view data = rest.substr(code + 4, end - code - 4);
+    const int hriPosition = hri & 1 ? 2 : 0;
+    if (kind->Kind == TZintKind::Code128) {
+      PlaceBars(data, module, height, hriPosition, false);
+    } else {
+      PlaceLinear(kind->Kind, kind->Name, data, module, height, hriPosition, false);
+    }
     return total;
   }
 
@@ -1768,7 +1865,8 @@ class Interpreter {
   std::string_view bytes_;
   const CommandSetTable& commands_;
   size_t pos_ = 0;
-  int paper_ = 0;
+  int paper_ = 0;      // dots across the print area
+  int textWidth_ = 0;  // dots across the normal font's columns
   double y_ = 0;
   double x_ = 0;
   PrintMode mode_;
@@ -1778,6 +1876,7 @@ class Interpreter {
   TReceipt receipt_;
   size_t start_ = 0;  // where the command being run starts
   std::vector<TRaster> lineImages_;
+  double lineImageHeight_ = 0;  // the tallest of them, in fractional rows
   int lineLeft_ = 0;
   int lineWidth_ = 0;
   bool lineUpsideDown_ = false;

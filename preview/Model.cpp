@@ -34,6 +34,9 @@ TPreviewProfile ProfileForModel(const std::string& modelName) {
   for (TTillvoxFontWidth w : {fwNormal, fwCondensed, fwExpanded}) {
     profile.Columns[w] = printer.GetCharsPerLine(w);
   }
+  // An ESC/P picture's dots are 1/60 inch, two preview dots: its columns
+  // already span them.
+  if (profile.CommandSet != TCommandSet::EscP) profile.Dots = printer.GetPrintableDots();
   return profile;
 }
 

@@ -29,6 +29,10 @@ struct TPreviewProfile {
   TCommandSet CommandSet = TCommandSet::PlainText;
   // Columns of the normal, condensed and expanded widths.
   std::array<int, 3> Columns{48, 48, 48};
+  // Dots across the print area, in the dots of its raster pictures, when
+  // wider than the normal font's columns (TM-T81: 42 columns of 12 dots in
+  // 512); 0 when the columns fill it.
+  int Dots = 0;
   std::string ModelName;
 };
 

@@ -294,6 +294,36 @@ TEST(PreviewCommands, PicturesAreDrawnDotForDot) {
   }
 }
 
+// ESC/P bit images: bands of 8-dot columns fed 24/180 inch apart touch, with
+// no white row between them, and a mode the preview does not draw is
+// stepped over whole with one mark.
+TEST(PreviewCommands, EscPBitImageBandsTouch) {
+  const auto escP = [](const std::string& bytes) {
+    return InterpretReceipt(Profile(TCommandSet::EscP, {48, 56, 34}), bytes);
+  };
+  const std::string band = "\x1b*\x00\x08\x00"s + std::string(8, '\xff') + "\r\n";
+  std::string bands = "\x1b\x33\x18"s;
+  for (int i = 0; i < 40; ++i) bands += band;
+  const TReceipt r = escP(bands + "\x1b\x32" + "fim\n");
+  EXPECT_EQ(Problems(r), std::vector<std::string>{});
+  ASSERT_EQ(r.Rasters.size(), 40u);
+  const TPreviewImage image = DrawReceipt(r);
+  const int top = r.Rasters.front().Y;
+  const int bottom = r.Rasters.back().Y + r.Rasters.back().Height;
+  EXPECT_NEAR(bottom - top, 40 * 24 * 203.0 / 180, 1.0);  // 40 bands of 24/180 inch
+  for (int y = top; y < bottom; ++y) {
+    ASSERT_TRUE(Dark(image.At(kImageMargin + 8, kImageMargin + y))) << "row " << y;
+  }
+  EXPECT_EQ(r.Rasters[0].Width, 16);  // 60 dots an inch: two preview dots each
+  EXPECT_NE(FindLine(r, "fim"), nullptr);
+
+  const TReceipt skipped = escP("\x1b*\x03\x04\x00"s + std::string(4, 'A') + "fim\n");
+  EXPECT_EQ(Problems(skipped), std::vector<std::string>{"imagem não desenhada: 1B 2A 03 04 00 "
+                                                        "41 41 41 41"});
+  EXPECT_TRUE(skipped.Rasters.empty());
+  EXPECT_NE(FindLine(skipped, "fim"), nullptr);
+}
+
 // Absurd sizes cost only what arrived: one mark, nothing allocated for the
 // claim, the receipt before it kept.
 TEST(PreviewCommands, AbsurdPictureSizesAreBounded) {

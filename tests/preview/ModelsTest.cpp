@@ -18,21 +18,6 @@ using tillvox::test::FullReceiptBytes;
 std::string QrSample() { return demo::utillvoxdemo::SQRCodeExemplo.Value(); }
 std::string DigitString(int n) { return demo::DigitString(static_cast<uint8_t>(n)); }
 
-std::vector<std::string> ModelNames() {
-  std::vector<TPrinterNameEntry> entries;
-  GetPrinterNames(entries);
-  std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.Name);
-  return names;
-}
-
-std::string FileName(std::string name) {
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
-
 TEST(PreviewModels, EveryModelHasItsCommandSet) {
   const std::pair<const char*, TCommandSet> expected[] = {
       {"Genérica 40 colunas", TCommandSet::PlainText},
@@ -68,8 +53,8 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
     ++models;
     const TReceipt receipt = InterpretReceipt(ProfileForModel(name), FullReceiptBytes(name));
     // What the preview has to say about the job: ESC/POS 48 sends Code 128
-    // without a code set, and TM-T81's longest code is wider than its paper,
-    // so it is cut at the paper's edge and no longer reads.
+    // without a code set. TM-T81's longest code (510 dots) is wider than its
+    // 42 columns but fits its 512-dot head.
     std::vector<std::string> problems;
     for (const TMark& mark : receipt.Marks) {
       if (mark.Kind == TMarkKind::Problem) problems.push_back(mark.Text);
@@ -77,12 +62,10 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
     std::vector<std::string> expectedProblems;
     if (name == "ESC/POS 48 colunas") {
       expectedProblems.assign(4, "Code 128 sem {A/{B/{C (conjunto automático)");
-    } else if (name == "Epson TM-T81") {
-      expectedProblems = {"símbolo mais largo que a área de impressão (510 > 504 pontos): cortado"};
     }
     EXPECT_EQ(problems, expectedProblems);
-    std::vector<std::string> expected{QrSample(), "KORVADYNE", "Korvadyne", DigitString(20)};
-    if (name != "Epson TM-T81") expected.push_back(DigitString(maxC));
+    const std::vector<std::string> expected{QrSample(), "KORVADYNE", "Korvadyne", DigitString(20),
+                                            DigitString(maxC)};
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), "full_" + FileName(name)),
               Sorted(expected));
   }
@@ -96,7 +79,8 @@ TEST(PreviewModels, FullReceiptEndsWithTheCut) {
     SCOPED_TRACE(name);
     const TPreviewProfile profile = ProfileForModel(name);
     const TReceipt receipt = InterpretReceipt(profile, FullReceiptBytes(name));
-    EXPECT_EQ(receipt.PaperWidth, profile.Columns[0] * kDotsPerColumn);
+    // The head's dots when wider than the columns (TM-T81: 512 for 42 x 12).
+    EXPECT_EQ(receipt.PaperWidth, std::max(profile.Columns[0] * kDotsPerColumn, profile.Dots));
     double inkBottom = 0;
     for (const TTextLine& l : receipt.Lines) {
       inkBottom = std::max(inkBottom, l.Bottom);

@@ -8,14 +8,33 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/Tillvox.h"
 #include "preview/Preview.h"
 
 namespace tillvox::preview::test {
+
+// The display names of the registered models, in registry order.
+inline std::vector<std::string> ModelNames() {
+  std::vector<TPrinterNameEntry> entries;
+  GetPrinterNames(entries);
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.Name);
+  return names;
+}
+
+// A model's name as a file name: letters and digits kept, the rest '_'.
+inline std::string FileName(std::string name) {
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
 
 inline TPreviewProfile Profile(TCommandSet set, std::array<int, 3> columns = {48, 64, 32}) {
   TPreviewProfile p;
