@@ -5,17 +5,13 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "platform/PictureDecoder.h"
 
 namespace tillvox {
 
@@ -129,32 +125,23 @@ std::vector<Span> Spans(uint32_t from, uint32_t to) {
 }  // namespace
 
 TPicture DecodePicture(std::string_view bytes, const std::string& name) {
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+  if (bytes.size() > kMaxPictureFileBytes) {
     throw Exception(FormatMessage(SPictureFileTooLarge.Value(), name,
                                   static_cast<unsigned long long>(kMaxPictureFileBytes)));
   }
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const auto size = static_cast<int>(bytes.size());
-  int w = 0;
-  int h = 0;
-  int channels = 0;
   // The header decides before any pixel memory is taken.
-  if (stbi_info_from_memory(data, size, &w, &h, &channels) == 0) {
+  picture::Decoded decoded;
+  const auto check = [&name](uint64_t width, uint64_t height) { CheckSize(width, height, name); };
+  if (!picture::Decode(bytes, check, decoded)) {
     uint64_t sw = 0;
     uint64_t sh = 0;
     if (StatedSize(bytes, sw, sh)) CheckSize(sw, sh, name);
     throw Exception(FormatMessage(SPictureUnreadable.Value(), name));
   }
-  CheckSize(static_cast<uint64_t>(w), static_cast<uint64_t>(h), name);
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load_from_memory(data, size, &w, &h, &channels, 4), stbi_image_free);
-  if (!pixels) throw Exception(FormatMessage(SPictureUnreadable.Value(), name));
-  CheckSize(static_cast<uint64_t>(w), static_cast<uint64_t>(h), name);
   TPicture picture;
-  picture.Width = static_cast<uint32_t>(w);
-  picture.Height = static_cast<uint32_t>(h);
-  picture.Rgba.assign(reinterpret_cast<const char*>(pixels.get()),
-                      size_t{picture.Width} * picture.Height * 4);
+  picture.Width = decoded.Width;
+  picture.Height = decoded.Height;
+  picture.Rgba = std::move(decoded.Rgba);
   return picture;
 }
 

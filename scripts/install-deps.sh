@@ -16,8 +16,8 @@ pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
       fonts-noto-mono fonts-urw-base35 fonts-liberation fonts-droid-fallback
       # packaging and documentation checks
       lintian doxygen man-db groff-base bash-completion
-      # picture decoding for logos
-      libstb-dev
+      # picture decoding for logos (stb_image for BMP and the Windows build)
+      libpng-dev libjpeg62-turbo-dev libgif-dev libstb-dev
       # the Windows cross build and its tests under Wine
       g++-mingw-w64-x86-64-posix wine wine64 googletest zip)
 SUDO=""

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Tillvox.h"
@@ -80,6 +81,86 @@ TEST(Picture, BadFilesAreRefusedBeforeAnyPixelIsDecoded) {
       const std::string message = e.what();
       EXPECT_EQ(message.rfind("A imagem \"x.png\" ", 0), 0u) << message;
       EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+  }
+}
+
+const std::string kPictures = TILLVOX_SOURCE_DIR "/tests/core/pictures/";
+
+// Each format and the variants its decoder treats apart (grey, CMYK and
+// progressive JPEG, interlaced and transparent GIF) give the same 12 x 5
+// picture: the left half black, the right half white.
+TEST(Picture, EveryFormatDecodesToTheSamePicture) {
+  const struct {
+    const char* file;
+    bool whiteIsTransparent;
+  } cases[] = {
+      {"half.png", false},
+      {"half.jpg", false},
+      {"half-grey.jpg", false},
+      {"half-cmyk.jpg", false},
+      {"half-progressive.jpg", false},
+      {"half.gif", false},
+      {"half-interlaced.gif", false},
+      {"half-transparent.gif", true},
+      {"half.bmp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TPicture p = DecodePicture(ReadFile(kPictures + c.file), c.file);
+    ASSERT_EQ(p.Width, 12u);
+    ASSERT_EQ(p.Height, 5u);
+    ASSERT_EQ(p.Rgba.size(), 12u * 5 * 4);
+    for (uint32_t y = 0; y < 5; ++y) {
+      // JPEG blurs the edge between x = 5 and x = 6; the rest is exact enough.
+      for (uint32_t x : {0u, 4u, 7u, 11u}) {
+        const auto* px = reinterpret_cast<const uint8_t*>(p.Rgba.data()) + (y * 12 + x) * 4;
+        const bool white = x >= 6;
+        if (white && c.whiteIsTransparent) {
+          EXPECT_EQ(px[3], 0) << x << "," << y;
+          continue;
+        }
+        EXPECT_EQ(px[3], 255) << x << "," << y;
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_TRUE(white ? px[k] > 191 : px[k] < 64) << x << "," << y << ": " << int(px[k]);
+        }
+      }
+    }
+  }
+}
+
+// Damage the decoders must refuse with the usual message, never print.
+TEST(Picture, DamagedFilesOfEachFormatAreRefused) {
+  const std::string jpeg = ReadFile(kPictures + "half.jpg");
+  const std::string gif = ReadFile(kPictures + "half.gif");
+  // A Huffman table whose code counts add up to far more than the 256
+  // symbols a table can have (a fault some decoders write memory over).
+  std::string overfullTable = jpeg;
+  const size_t dht = overfullTable.find("\xff\xc4");
+  ASSERT_NE(dht, std::string::npos);
+  for (size_t i = 0; i < 16; ++i) overfullTable[dht + 5 + i] = char(0xff);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"JPEG cut short", jpeg.substr(0, jpeg.size() * 2 / 3)},
+      {"JPEG with an overfull Huffman table", overfullTable},
+      {"JPEG with only its start", "\xff\xd8\xff"s},
+      {"GIF that ends before any frame", gif.substr(0, 13) + ";"},
+  };
+  std::vector<std::pair<const char*, std::string>> damaged;
+  for (const auto& c : cases) damaged.emplace_back(c.what, c.bytes);
+#ifndef _WIN32
+  // stb_image, the Windows build's decoder, prints the rows that arrived.
+  damaged.emplace_back("GIF cut short", gif.substr(0, gif.size() - 12));
+#endif
+  for (const auto& [what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    try {
+      DecodePicture(bytes, "x");
+      ADD_FAILURE() << "decoded";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("não pode ser lida"), std::string::npos) << e.what();
     }
   }
 }
