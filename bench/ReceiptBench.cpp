@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "bench/ReceiptBench.h"
 #include "cli/JobScript.h"
 #include "core/Tillvox.h"
@@ -31,15 +32,24 @@ class CountingStream : public TStream {
 void ReferenceReceipt(benchmark::State& state, const std::string& model,
                       const cli::TJobScript& script) {
   int64_t bytes = 0;
+  int64_t writing = 0;  // allocations while the operations run
+  const int64_t start = AllocationCount();
   for (auto _ : state) {
     TTillvox printer;
     printer.SetDriverName(model);
     printer.OpenStream(std::make_unique<CountingStream>(bytes));
+    const int64_t before = AllocationCount();
     script.Run(printer);
+    writing += AllocationCount() - before;
   }
+  const auto perReceipt = [&](int64_t total) {
+    return benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
+  };
   state.SetBytesProcessed(bytes);
-  state.counters["bytes_per_receipt"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+  state.counters["bytes_per_receipt"] = perReceipt(bytes);
+  // Those of setting the facade up (model, stream) and those of writing.
+  state.counters["allocs_per_receipt"] = perReceipt(AllocationCount() - start);
+  state.counters["allocs_writing"] = perReceipt(writing);
 }
 
 }  // namespace

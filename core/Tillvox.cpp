@@ -62,51 +62,83 @@ const char* CodePageName(TCodePage page) {
 
 namespace {
 
-std::vector<const TTillvoxPrinterClass*>& Registry() {
+struct TRegistry {
+  std::vector<const TTillvoxPrinterClass*> classes;
+  size_t builtin = 0;  // the first classes: the models of the library itself
+};
+
+TRegistry& Registry() {
   // Filled on first use, so the order never depends on static initialisers.
-  static std::vector<const TTillvoxPrinterClass*> registry = [] {
-    std::vector<const TTillvoxPrinterClass*> r;
-    r.push_back(&PrinterClassOf<TTillvoxGeneric40>());
-    r.push_back(&PrinterClassOf<TTillvoxGeneric48>());
-    AppendBuiltinDrivers(r);
+  static TRegistry registry = [] {
+    TRegistry r;
+    r.classes.push_back(&PrinterClassOf<TTillvoxGeneric40>());
+    r.classes.push_back(&PrinterClassOf<TTillvoxGeneric48>());
+    AppendBuiltinDrivers(r.classes);
+    r.builtin = r.classes.size();
     return r;
   }();
   return registry;
 }
 
+// The library's own models take their names from translatable texts or
+// fixed words, so their names are kept (per thread) until a wording changes:
+// a look-up by name then makes no string per model.
+const std::vector<std::string>& BuiltinNames() {
+  thread_local std::vector<std::string> names;
+  thread_local uint64_t changes = 0;
+  const TRegistry& registry = Registry();
+  const uint64_t now = TResourceString::Changes();
+  if (names.size() != registry.builtin || changes != now) {
+    names.clear();
+    for (size_t i = 0; i < registry.builtin; ++i) names.push_back(registry.classes[i]->GetName());
+    changes = now;
+  }
+  return names;
+}
+
 }  // namespace
 
-void RegisterPrinter(const TTillvoxPrinterClass& cls) { Registry().push_back(&cls); }
+void RegisterPrinter(const TTillvoxPrinterClass& cls) { Registry().classes.push_back(&cls); }
 
 const TTillvoxPrinterClass& FindPrinterClass(const std::string& name) {
-  for (const TTillvoxPrinterClass* cls : Registry()) {
-    if (AsciiSameText(cls->GetName(), name)) return *cls;
+  const TRegistry& registry = Registry();
+  const std::vector<std::string>& builtin = BuiltinNames();
+  for (size_t i = 0; i < registry.classes.size(); ++i) {
+    const TTillvoxPrinterClass& cls = *registry.classes[i];
+    if (i < builtin.size() ? AsciiSameText(builtin[i], name) : AsciiSameText(cls.GetName(), name)) {
+      return cls;
+    }
   }
   throw Exception(FormatMessage(SPrinterNotReg.Value(), name));
 }
 
 void GetPrinterNames(std::vector<TPrinterNameEntry>& list) {
-  for (const TTillvoxPrinterClass* cls : Registry()) list.push_back({cls->GetName(), cls});
+  for (const TTillvoxPrinterClass* cls : Registry().classes) list.push_back({cls->GetName(), cls});
 }
 
 // ------------------------------------------------------------ base driver
 
 namespace {
 
-// One write of exactly the bytes; a device that stops taking bytes must not
-// lose the receipt silently.
+// A device that stops taking bytes must not lose the receipt silently, and
+// the user needs to know why (unplugged, time-out, disk full). Kept out of
+// the writing path, which runs for every operation.
+[[noreturn]] [[gnu::noinline]] void ThrowShortWrite(const TStream& stream, int64_t written,
+                                                    int64_t size) {
+  const std::string why = stream.FailureReason();
+  const long long taken = written < 0 ? 0 : written;
+  throw EStreamError(why.empty() ? FormatMessage(SShortWrite.Value(), stream.DeviceName(), taken,
+                                                 static_cast<long long>(size))
+                                 : FormatMessage(SShortWriteWhy.Value(), stream.DeviceName(), taken,
+                                                 static_cast<long long>(size), why));
+}
+
+// One write of exactly the bytes.
 void WriteAll(TStream& stream, std::string_view bytes) {
   const auto size = static_cast<int64_t>(bytes.size());
   const int64_t written = stream.Write(bytes.data(), size);
-  if (written < size) {
-    // A device that stops taking bytes must not lose the receipt silently,
-    // and the user needs to know why (unplugged, time-out, disk full).
-    const std::string why = stream.FailureReason();
-    const long long taken = written < 0 ? 0 : written;
-    throw EStreamError(why.empty() ? FormatMessage(SShortWrite.Value(), stream.DeviceName(), taken,
-                                                   static_cast<long long>(size))
-                                   : FormatMessage(SShortWriteWhy.Value(), stream.DeviceName(),
-                                                   taken, static_cast<long long>(size), why));
+  if (written < size) [[unlikely]] {
+    ThrowShortWrite(stream, written, size);
   }
 }
 
@@ -156,17 +188,18 @@ size_t LineEnd(std::string_view text) {
 
 void TTillvoxGeneric::PrintText(const std::string& input, uint8_t lineBreaks) {
   std::string_view text = input;
+  size_t end = LineEnd(text);
+  if (end == text.size()) {
+    // One line, the usual case: written as it is.
+    if (!text.empty()) WriteRaw(input);
+    LineFeed(lineBreaks);
+    return;
+  }
   // Taken out while in use, so a nested call cannot change it under us.
   std::string line = std::move(line_);
-  while (!text.empty()) {
-    size_t end = LineEnd(text);
-    if (end == input.size()) {
-      WriteRaw(input);  // one line, the usual case: no copy
-      break;
-    }
-    if (end == text.size()) end = std::string_view::npos;
+  while (true) {
     line.assign(text.substr(0, end));
-    if (end == std::string_view::npos || text[end] == '\0') {
+    if (end == text.size() || text[end] == '\0') {
       text = {};  // a NUL ends the text
     } else if (text[end] == '\r') {
       const bool crlf = end + 1 < text.size() && text[end + 1] == '\n';
@@ -175,7 +208,9 @@ void TTillvoxGeneric::PrintText(const std::string& input, uint8_t lineBreaks) {
       text.remove_prefix(end + 1);
     }
     WriteRaw(line);
-    if (!text.empty()) LineFeed(1);
+    if (text.empty()) break;
+    LineFeed(1);
+    end = LineEnd(text);
   }
   line_ = std::move(line);
   LineFeed(lineBreaks);
@@ -272,24 +307,35 @@ std::string TTillvoxGeneric::GetFontWidthCommand(TTillvoxFontWidth width) {
 
 std::string TTillvoxGeneric::PrepareCode128(const std::string& data, TCode128Subset subset,
                                             char prefix) {
-  std::string out(1, prefix);
+  std::string out;
+  AppendCode128(out, data, subset, prefix);
+  return out;
+}
+
+void TTillvoxGeneric::AppendCode128(std::string& out, std::string_view data, TCode128Subset subset,
+                                    char prefix) {
   switch (subset) {
     case csA:
-      return out + "A" + data;
     case csB:
-      return out + "B" + data;
+      out += prefix;
+      out += subset == csA ? 'A' : 'B';
+      out += data;
+      return;
     case csC:
       break;
     default:
-      return data;
+      out += data;
+      return;
   }
-  out += "C";
-  if (data.size() % 2 != 0) throw Exception(FormatMessage(SInvalidBarcode.Value(), data));
+  out += prefix;
+  out += 'C';
+  if (data.size() % 2 != 0) {
+    throw Exception(FormatMessage(SInvalidBarcode.Value(), data));
+  }
   for (size_t i = 0; i < data.size(); i += 2) {
     // Only the low 8 bits of what the integer reader accepts are kept.
     out.push_back(static_cast<char>(StrToInt(data.substr(i, 2)) & 0xFF));
   }
-  return out;
 }
 
 std::string TTillvoxGeneric::Word16LE(uint16_t value) {

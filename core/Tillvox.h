@@ -289,6 +289,10 @@ class TTillvoxGeneric {
   /// The data part of a Code 128 command whose code set is announced inside
   /// the data: prefix, then A/B and the data, or C and one byte per digit pair.
   static std::string PrepareCode128(const std::string& data, TCode128Subset subset, char prefix);
+  /// PrepareCode128 appended to out, which keeps its storage. On bad digits
+  /// it raises as PrepareCode128 does, out then holding a partial part.
+  static void AppendCode128(std::string& out, std::string_view data, TCode128Subset subset,
+                            char prefix);
   /// A 16-bit value as two bytes, low byte first.
   static std::string Word16LE(uint16_t value);
 
@@ -309,10 +313,14 @@ class TTillvoxGeneric {
   /// the next so that writing allocates nothing once it has grown.
   std::string& CommandBuffer() {
     command_.clear();
+    // Grown at once to what the largest command of a receipt usually needs
+    // (a fiscal QR code's address), not step by step on the way there.
+    if (command_.capacity() < kCommandCapacity) command_.reserve(kCommandCapacity);
     return command_;
   }
 
  private:
+  static constexpr size_t kCommandCapacity = 1024;
   bool opened_on_device_ = false;
   std::string command_;
   std::string line_;  // PrintText's current line

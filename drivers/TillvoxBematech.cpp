@@ -5,6 +5,7 @@
 namespace tillvox {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 std::string TTillvoxBematech::GetCodePageCommand() const { return "\x1b\x74\x02"s; }
 
@@ -35,8 +36,8 @@ void TTillvoxBematech::PrintPDF417(const std::string& /*data*/, const TPDF417Opt
   NoPDF417();
 }
 
-void TTillvoxBematech::CutPaper() { WriteBytes("\x1b\x6d"s); }
-void TTillvoxBematech::OpenDrawer() { WriteBytes("\x1b\x76\x64"s); }
+void TTillvoxBematech::CutPaper() { WriteBytes("\x1b\x6d"sv); }
+void TTillvoxBematech::OpenDrawer() { WriteBytes("\x1b\x76\x64"sv); }
 
 std::string TTillvoxBematech_MP2500TH::GetName() { return "Bematech MP-2500 TH"; }
 

@@ -112,8 +112,8 @@ void TTillvoxDaruma::PrintQRCode(const std::string& data) {
   WriteBytes(bytes);
 }
 
-void TTillvoxDaruma::CutPaper() { WriteBytes("\x1b\x6d"s); }
-void TTillvoxDaruma::OpenDrawer() { WriteBytes("\x1b\x70"s); }
+void TTillvoxDaruma::CutPaper() { WriteBytes("\x1b\x6d"sv); }
+void TTillvoxDaruma::OpenDrawer() { WriteBytes("\x1b\x70"sv); }
 
 std::string TTillvoxDaruma_DR700::GetName() { return "Daruma DR700"; }
 

@@ -5,13 +5,14 @@
 namespace tillvox {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 std::string TTillvoxDatecs::GetCodePageCommand() const { return "\x1b\x75\x0d"s; }
 std::string TTillvoxDatecs::GetLineBreak() const { return "\x0a"s; }
 
 void TTillvoxDatecs::Initialize() {
   TTillvoxEpson::Initialize();
-  WriteBytes("\x1b\x33\x19"s);
+  WriteBytes("\x1b\x33\x19"sv);
 }
 
 void TTillvoxDatecs::PrintQRCode(const std::string& data) {

@@ -7,10 +7,11 @@
 namespace tillvox {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 void TTillvoxESCP::Initialize() {
   // ESC @; table 0 := the table 03 00; ESC t 0; 10 cpi; condensed.
-  WriteBytes("\x1b\x40\x1b\x28\x74\x03\x00\x00\x03\x00\x1b\x74\x00\x1b\x50\x1b\x0f"s);
+  WriteBytes("\x1b\x40\x1b\x28\x74\x03\x00\x00\x03\x00\x1b\x74\x00\x1b\x50\x1b\x0f"sv);
 }
 
 void TTillvoxESCP::SetFontStyles(TFontStyles styles) {
@@ -21,13 +22,13 @@ void TTillvoxESCP::SetFontStyles(TFontStyles styles) {
 void TTillvoxESCP::SetFontWidth(TTillvoxFontWidth width) {
   switch (width) {
     case fwNormal:
-      WriteBytes("\x1b\x50\x1b\x0f"s);
+      WriteBytes("\x1b\x50\x1b\x0f"sv);
       break;
     case fwCondensed:
-      WriteBytes("\x1b\x4d\x1b\x0f"s);
+      WriteBytes("\x1b\x4d\x1b\x0f"sv);
       break;
     case fwExpanded:
-      WriteBytes("\x12\x1b\x4d"s);
+      WriteBytes("\x12\x1b\x4d"sv);
       break;
   }
   FontWidth = width;

@@ -117,16 +117,29 @@ void TTillvoxESCPOS::SendJustification(char command, TAlignment alignment) {
   WriteBytes({bytes, sizeof bytes});
 }
 
-void TTillvoxESCPOS::PrintCode128(const std::string& data, TCode128Subset /*subset*/,
-                                  bool humanReadable) {
-  // GS k 73 carries the length in one byte; more would print as garbage.
-  if (data.size() > 0xFF) {
-    throw Exception(FormatMessage(SCode128TooLong.Value(), static_cast<long long>(data.size())));
-  }
-  std::string& bytes = CommandBuffer();
+namespace {
+
+// GS w 2, GS h 48, GS H with where the text goes, then GS k 73 and the length.
+void AppendCode128Head(std::string& bytes, bool humanReadable) {
   bytes += "\x1d\x77\x02\x1d\x68\x30\x1d\x48"sv;
   bytes += humanReadable ? '\x02' : '\x00';
   bytes += "\x1d\x6b\x49"sv;
+}
+
+// GS k 73 carries the length in one byte; more would print as garbage.
+void CheckCode128Length(size_t length) {
+  if (length > 0xFF) {
+    throw Exception(FormatMessage(SCode128TooLong.Value(), static_cast<long long>(length)));
+  }
+}
+
+}  // namespace
+
+void TTillvoxESCPOS::PrintCode128(const std::string& data, TCode128Subset /*subset*/,
+                                  bool humanReadable) {
+  CheckCode128Length(data.size());
+  std::string& bytes = CommandBuffer();
+  AppendCode128Head(bytes, humanReadable);
   bytes += static_cast<char>(data.size());
   bytes += data;
   WriteBytes(bytes);
@@ -134,7 +147,17 @@ void TTillvoxESCPOS::PrintCode128(const std::string& data, TCode128Subset /*subs
 
 void TTillvoxESCPOS::PrintCode128WithCodeSet(const std::string& data, TCode128Subset subset,
                                              bool humanReadable) {
-  TTillvoxESCPOS::PrintCode128(PrepareCode128(data, subset, '{'), subset, humanReadable);
+  // The code set is put straight after the length byte, which is filled in
+  // once the data's length is known.
+  std::string& bytes = CommandBuffer();
+  AppendCode128Head(bytes, humanReadable);
+  const size_t lengthAt = bytes.size();
+  bytes += '\0';
+  AppendCode128(bytes, data, subset, '{');
+  const size_t length = bytes.size() - lengthAt - 1;
+  CheckCode128Length(length);
+  bytes[lengthAt] = static_cast<char>(length);
+  WriteBytes(bytes);
 }
 
 namespace {
@@ -185,8 +208,8 @@ void TTillvoxESCPOS::PrintQRCode(const std::string& data) {
   WriteBytes(bytes);
 }
 
-void TTillvoxESCPOS::CutPaper() { WriteBytes("\x1d\x56\x00"s); }
-void TTillvoxESCPOS::OpenDrawer() { WriteBytes("\x1b\x70\x00\x64\x64"s); }
+void TTillvoxESCPOS::CutPaper() { WriteBytes("\x1d\x56\x00"sv); }
+void TTillvoxESCPOS::OpenDrawer() { WriteBytes("\x1b\x70\x00\x64\x64"sv); }
 
 uint16_t TTillvoxESCPOS::GetPrintableDots() const { return 576; }
 

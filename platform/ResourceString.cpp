@@ -1,6 +1,7 @@
 #include "platform/ResourceString.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/Text.h"
@@ -13,7 +14,21 @@ std::vector<TResourceString*>& Registry() {
   return registry;
 }
 
+std::atomic<uint64_t> changes{0};
+
 }  // namespace
+
+void TResourceString::SetValue(std::string value) {
+  value_ = std::move(value);
+  changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TResourceString::Reset() {
+  value_ = source_;
+  changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t TResourceString::Changes() { return changes.load(std::memory_order_relaxed); }
 
 TResourceString::TResourceString(const char* id, const char* source)
     : id_(AsciiLowerCase(id)), source_(source), value_(source) {

@@ -5,6 +5,7 @@
 /// value at the moment it needs it, never a copy taken earlier.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,11 +26,13 @@ class TResourceString {
   const std::string& Value() const { return value_; }  ///< The current wording (translated or not).
   /// The current wording.
   operator const std::string&() const { return value_; }  // NOLINT(google-explicit-constructor)
-  void SetValue(std::string value) {
-    value_ = std::move(value);
-  }  ///< Replaces the current wording.
+  /// Replaces the current wording.
+  void SetValue(std::string value);
   /// Puts the source wording back (tests use it to undo a translation).
-  void Reset() { value_ = source_; }
+  void Reset();
+  /// How many times any text's wording was set so far: what is derived from
+  /// the wordings and kept needs deriving again when this has moved.
+  static uint64_t Changes();
 
  private:
   std::string id_;

@@ -9,11 +9,17 @@
 
 namespace tillvox {
 
+namespace {
+
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 std::string AsciiLowerCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = AsciiLower(c);
   return out;
 }
 
@@ -26,7 +32,14 @@ std::string AsciiUpperCase(std::string_view text) {
 }
 
 bool AsciiSameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && AsciiLowerCase(a) == AsciiLowerCase(b);
+  // Compared in place: every model look-up by name comes through here, most
+  // of them with the name as it is written.
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
 }
 
 std::string Trim(std::string_view text) {

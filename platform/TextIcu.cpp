@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -113,6 +114,16 @@ int ClosestLetterIn(UChar32 cp, const CodePageTables& tables) {
   return 0;
 }
 
+// How many bytes of a word loaded from memory come before the first whose
+// high bit is set in high (the word's high bits, not all clear).
+int AsciiBytesBefore(uint64_t high) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::countr_zero(high) / 8;
+  } else {
+    return std::countl_zero(high) / 8;
+  }
+}
+
 // UTF-8 to a single-byte code page; a character the page lacks becomes the
 // closest letter it has, else "?".
 void Utf8ToTables(std::string_view input, const CodePageTables& tables, std::string& out) {
@@ -128,13 +139,18 @@ void Utf8ToTables(std::string_view input, const CodePageTables& tables, std::str
     int32_t i = 0;
     bool invalid = false;
     while (i < len) {
-      // Eight ASCII bytes at a time, the bulk of a receipt.
-      uint64_t word;
-      if (i + 8 <= len && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      // Eight bytes at a time, ASCII being the bulk of a receipt: all eight
+      // are copied, and those before the first non-ASCII one are kept. The
+      // output never runs ahead of the input, so the copy stays inside it.
+      if (i + 8 <= len) {
+        uint64_t word;
+        std::memcpy(&word, s + i, 8);
         std::memcpy(o, s + i, 8);
-        o += 8;
-        i += 8;
-        continue;
+        const uint64_t high = word & 0x8080808080808080ull;
+        const int ascii = high == 0 ? 8 : AsciiBytesBefore(high);
+        o += ascii;
+        i += ascii;
+        if (ascii == 8) continue;
       }
       if (s[i] < 0x80) {
         *o++ = static_cast<char>(s[i++]);

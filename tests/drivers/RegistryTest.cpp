@@ -77,14 +77,19 @@ TEST(Registry, FindsModelsIgnoringTheCaseOfAsciiLettersOnly) {
 TEST(Registry, TheEscPosModelIsListedUnderItsTranslatedName) {
   TResourceString* text = FindResourceString("tillvoxescpos.sescpos48columns");
   ASSERT_NE(text, nullptr);
+  const TTillvoxPrinterClass& before = FindPrinterClass("ESC/POS 48 colunas");
   text->SetValue("ESC/POS 48 columns");
   std::vector<TPrinterNameEntry> names;
   GetPrinterNames(names);
   const TTillvoxPrinterClass& found = FindPrinterClass("ESC/POS 48 columns");
+  // Names looked up before the translation are not kept past it.
+  EXPECT_THROW(FindPrinterClass("ESC/POS 48 colunas"), Exception);
   text->Reset();
+  EXPECT_EQ(&FindPrinterClass("ESC/POS 48 colunas"), &before);
   ASSERT_GE(names.size(), 3u);
   EXPECT_EQ(names[2].Name, "ESC/POS 48 columns");
   EXPECT_EQ(&found, names[2].Class);
+  EXPECT_EQ(&found, &before);
 }
 
 TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {

@@ -104,6 +104,11 @@ TEST(CaseMapping, IsUnicodeAware) {
   EXPECT_EQ(Utf8UpperCase("ção"), "ÇÃO");
   EXPECT_EQ(Utf8LowerCase("ÁÉÍ abc"), "áéí abc");
   EXPECT_EQ(AsciiLowerCase("ÉA"), "Éa");
+  // Only ASCII letters are folded; other bytes must match exactly.
+  EXPECT_TRUE(AsciiSameText("Éa-Z", "ÉA-z"));
+  EXPECT_FALSE(AsciiSameText("ÉA", "éa"));
+  EXPECT_FALSE(AsciiSameText("a[", "A{"));  // '[' and '{' are 32 apart too
+  EXPECT_FALSE(AsciiSameText("ab", "abc"));
 }
 
 TEST(Messages, FormatChecksEveryDirective) {
