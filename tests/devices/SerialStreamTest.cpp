@@ -439,8 +439,9 @@ TEST(SerialStreamPty, RefusedSettingIsTheSystemErrorAndThePortIsClosedAgain) {
       {Params({{&P::StopBits, sbOnePtFive}}),
        "System error, (OS Code 22):\r\nInvalid argument\r\n"},
   };
-  for (const auto& [params, message] : cases) {
-    EXPECT_EQ(ErrorOf<EOSError>([&] { TVkSerialCommStream s(pty.Slave(), params); }), message);
+  for (const auto& c : cases) {
+    const TVkSerialCommParams& params = c.first;  // Clang 14 cannot capture a structured binding
+    EXPECT_EQ(ErrorOf<EOSError>([&] { TVkSerialCommStream s(pty.Slave(), params); }), c.second);
     TVkSerialCommStream again(pty.Slave(), TVkSerialCommParams{});  // not left locked
   }
 }
