@@ -262,19 +262,25 @@ std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }
 std::string Utf8LowerCase(std::string_view text) { return MapCase(text, false); }
 
 void Utf8ToCodePage(std::string_view input, uint16_t codePage, std::string& out) {
-  static const CodePageTables pc437("ibm-437");
-  static const CodePageTables pc850("ibm-850");
-  static const CodePageTables pc858("ibm-858");
-  static const CodePageTables pc860("ibm-860");
+  // Each table is read when first asked for, and the default one is reached
+  // without passing the others' guards: Print comes here for every line.
   switch (codePage) {
-    case 437:
+    case 437: {
+      static const CodePageTables pc437("ibm-437");
       return Utf8ToTables(input, pc437, out);
-    case 850:
+    }
+    case 850: {
+      static const CodePageTables pc850("ibm-850");
       return Utf8ToTables(input, pc850, out);
-    case 858:
+    }
+    case 858: {
+      static const CodePageTables pc858("ibm-858");
       return Utf8ToTables(input, pc858, out);
-    case 860:
+    }
+    case 860: {
+      static const CodePageTables pc860("ibm-860");
       return Utf8ToTables(input, pc860, out);
+    }
     default:
       return Utf8ToTables(input, Tables(), out);
   }
