@@ -158,6 +158,27 @@ std::array<uint8_t, 12> ParseSerialOptions(const SerialOptionTexts& texts) {
   return ordinals;
 }
 
+std::vector<std::string> SerialOptionWords(const std::string& option) {
+  for (const SerialField& field : kFields) {
+    if (option != field.option) continue;
+    std::vector<std::string> labels;
+    for (uint8_t v = 0; v < field.count; ++v) {
+      labels.push_back(field.label(v));
+      bool own = false;
+      try {
+        own = ParseField(field, labels.back()) == v;
+      } catch (const EUsageError&) {
+        // "2" of --stop-bits: ordinal 2 and the label of another value.
+      }
+      // One label read as another value: the names, all of them, so the
+      // offered words stay of one kind.
+      if (!own) return {field.names.begin(), field.names.end()};
+    }
+    return labels;
+  }
+  return {};
+}
+
 void ApplySerialOptions(const SerialOptionTexts& texts, TVkSerialCommParams& params) {
   const std::array<uint8_t, 12> ordinals = ParseSerialOptions(texts);
   uint8_t* fields[] = {&params.Speed,          &params.Parity,           &params.DataBits,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tillvox {
 class TVkSerialCommParams;
@@ -26,6 +27,11 @@ void AddSerialOptions(CLI::App& sub, SerialOptionTexts& texts);
 // its enumeration name (pbOdd); an option not given is 0 ("Padrão"). Raises
 // a Portuguese error naming the option on anything else.
 std::array<uint8_t, 12> ParseSerialOptions(const SerialOptionTexts& texts);
+
+// The words the shell completion offers for --OPTION (without dashes): each
+// value's label, or its enumeration name where the label would be read as
+// another value's ordinal; empty when OPTION is not a serial option.
+std::vector<std::string> SerialOptionWords(const std::string& option);
 
 // Parses the typed values and sets the parameters of the options that were
 // given; the others keep their values (the facade's defaults).
