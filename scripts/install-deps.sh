@@ -19,7 +19,9 @@ pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
       # picture decoding for logos (stb_image for BMP and the Windows build)
       libpng-dev libjpeg62-turbo-dev libgif-dev libstb-dev
       # the Windows cross build and its tests under Wine
-      g++-mingw-w64-x86-64-posix wine wine64 googletest zip)
+      g++-mingw-w64-x86-64-posix wine wine64 googletest zip
+      # the language bindings of the C interface, built and run by their own tools
+      python3 python3-pip fp-compiler mono-mcs mono-runtime)
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 missing=()

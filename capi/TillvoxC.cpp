@@ -1,0 +1,579 @@
+// The C interface: every entry point turns its arguments into facade calls
+// inside one guard that catches everything, so no exception crosses into
+// the caller's language.
+#include "tillvox/tillvox_c.h"
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/SerialOptions.h"
+#include "cli/ServerOption.h"
+#include "core/Tillvox.h"
+#include "core/TillvoxImage.h"
+#include "localization/VkTranslation.h"
+#include "platform/Format.h"
+#include "platform/ResourceString.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+#ifdef TILLVOX_C_WITH_PREVIEW
+#include "preview/Preview.h"
+#endif
+
+namespace tillvox::capi {
+namespace {
+
+TResourceString SNullArgument("tillvoxc.snullargument", "Argumento nulo: %s.");
+TResourceString SNotUtf8("tillvoxc.snotutf8", "O texto de %s não é UTF-8 válido.");
+TResourceString SOutOfRange("tillvoxc.soutofrange",
+                            "Valor fora do intervalo para %s: %d (use %d a %d).");
+TResourceString SBadHandle("tillvoxc.sbadhandle",
+                           "Impressora inválida: o ponteiro é nulo, já foi liberado ou não veio de "
+                           "tillvox_create.");
+TResourceString SBadIndex("tillvoxc.sbadindex", "Não há modelo de número %d (há %d).");
+TResourceString SBufferTooSmall("tillvoxc.sbuffertoosmall",
+                                "O espaço dado (%d bytes) é menor que os %d bytes da saída.");
+TResourceString SNoMemoryOutput("tillvoxc.snomemoryoutput",
+                                "A impressora não foi aberta com saída em memória.");
+TResourceString SUnknownSerial("tillvoxc.sunknownserial",
+                               "Parâmetro de porta serial desconhecido: \"%s\" (use %s).");
+TResourceString SNoPreview("tillvoxc.snopreview",
+                           "Esta versão da biblioteca não desenha o recibo em PNG.");
+TResourceString SOutOfMemory("tillvoxc.soutofmemory", "Memória insuficiente.");
+
+// An argument the caller got wrong (TILLVOX_BAD_ARGUMENT).
+class EBadArgument : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EStatus : public std::runtime_error {
+ public:
+  EStatus(int status, const std::string& message) : std::runtime_error(message), Status(status) {}
+  int Status;
+};
+
+// The memory output: the bytes stay with the handle after Close.
+class TMemoryStream : public TStream {
+ public:
+  explicit TMemoryStream(std::string& bytes) : bytes_(bytes) {}
+  int64_t Write(const void* buffer, int64_t count) override {
+    bytes_.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+    return count;
+  }
+  int64_t Read(void*, int64_t) override { return 0; }
+  std::string DeviceName() const override { return "<memória>"; }
+
+ private:
+  std::string& bytes_;
+};
+
+}  // namespace
+}  // namespace tillvox::capi
+
+struct tillvox_printer {
+  std::mutex Lock;
+  tillvox::TTillvox Facade;
+  std::string LastError;
+  std::string Memory;  // the memory output's bytes
+  bool MemoryOpen = false;
+  std::string Sent;  // everything written since the last open, for the preview
+};
+
+namespace tillvox::capi {
+namespace {
+
+std::mutex& RegistryLock() {
+  static std::mutex lock;
+  return lock;
+}
+// The live handles: a freed or foreign pointer is refused, not followed.
+std::unordered_set<const tillvox_printer*>& Handles() {
+  static auto* handles = new std::unordered_set<const tillvox_printer*>;
+  return *handles;
+}
+
+thread_local std::string thread_error;
+
+void Start() {
+  static std::once_flag once;
+  std::call_once(once, [] { ApplyEmbeddedTranslations(); });
+}
+
+// One line, as the command line shows a message.
+std::string OneLine(const std::string& message) {
+  std::string text = cli::ForTerminal(message);
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+int Fail(tillvox_printer* printer, int status, const std::string& message) {
+  thread_error = OneLine(message);
+  if (printer) printer->LastError = thread_error;
+  return status;
+}
+
+// Runs body with every exception turned into a status and a message.
+template <class F>
+int Guard(tillvox_printer* printer, F&& body) noexcept {
+  try {
+    Start();
+    body();
+    return TILLVOX_OK;
+  } catch (const EStatus& e) {
+    return Fail(printer, e.Status, e.what());
+  } catch (const EBadArgument& e) {
+    return Fail(printer, TILLVOX_BAD_ARGUMENT, e.what());
+  } catch (const std::bad_alloc&) {
+    try {
+      return Fail(printer, TILLVOX_FAILED, SOutOfMemory.Value());
+    } catch (...) {
+      return TILLVOX_FAILED;
+    }
+  } catch (const std::exception& e) {
+    try {
+      return Fail(printer, TILLVOX_FAILED, e.what());
+    } catch (...) {
+      return TILLVOX_FAILED;
+    }
+  } catch (...) {
+    return TILLVOX_FAILED;
+  }
+}
+
+// Runs body on a live handle, holding its lock.
+template <class F>
+int OnPrinter(tillvox_printer* printer, F&& body) noexcept {
+  bool live = false;
+  try {
+    std::lock_guard<std::mutex> registry(RegistryLock());
+    live = printer != nullptr && Handles().count(printer) != 0;
+  } catch (...) {
+  }
+  if (!live) {
+    return Guard(nullptr, [] { throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value()); });
+  }
+  return Guard(printer, [&] {
+    std::lock_guard<std::mutex> lock(printer->Lock);
+    printer->LastError.clear();
+    body(*printer);
+  });
+}
+
+void NotNull(const void* pointer, const char* what) {
+  if (pointer == nullptr) throw EBadArgument(FormatMessage(SNullArgument.Value(), what));
+}
+
+// A UTF-8 string argument.
+std::string Text(const char* text, const char* what) {
+  NotNull(text, what);
+  std::string value(text);
+  if (!IsValidUtf8(value)) throw EBadArgument(FormatMessage(SNotUtf8.Value(), what));
+  return value;
+}
+
+int32_t InRange(int32_t value, const char* what, int32_t low, int32_t high) {
+  if (value < low || value > high) {
+    throw EBadArgument(FormatMessage(SOutOfRange.Value(), what, value, low, high));
+  }
+  return value;
+}
+
+uint8_t Count(int32_t value, const char* what) {
+  return static_cast<uint8_t>(InRange(value, what, 0, 255));
+}
+
+// Model names live as long as the library: a caller keeps the pointer.
+const char* Interned(const std::string& name) {
+  static std::mutex lock;
+  static auto* names = new std::set<std::string>;
+  std::lock_guard<std::mutex> guard(lock);
+  return names->insert(name).first->c_str();
+}
+
+void Describe(const TPrinterNameEntry& entry, tillvox_model_info& info) {
+  TTillvox printer;
+  printer.SetDriverName(entry.Name);
+  info.name = Interned(entry.Name);
+  info.columns_normal = printer.GetCharsPerLine(fwNormal);
+  info.columns_condensed = printer.GetCharsPerLine(fwCondensed);
+  info.columns_expanded = printer.GetCharsPerLine(fwExpanded);
+  info.code128_max_a = printer.GetCode128MaxLength(csA);
+  info.code128_max_b = printer.GetCode128MaxLength(csB);
+  info.code128_max_c = printer.GetCode128MaxLength(csC);
+  info.printable_dots = printer.GetPrintableDots();
+}
+
+std::vector<TPrinterNameEntry> Models() {
+  std::vector<TPrinterNameEntry> list;
+  GetPrinterNames(list);
+  return list;
+}
+
+constexpr const char* kSerialNames[12] = {
+    "speed",        "parity",      "data-bits", "stop-bits", "tx-continue-on-xoff",
+    "out-xon-xoff", "in-xon-xoff", "cts",       "dsr",       "dsr-sensitivity",
+    "dtr",          "rts"};
+
+TImageOptions ImageOptions(int32_t dithering, int32_t scaleUp) {
+  TImageOptions options;
+  options.Dithering = static_cast<TDithering>(InRange(dithering, "dithering", 0, 1));
+  options.ScaleUp = InRange(scaleUp, "scale_up", 0, 1) != 0;
+  return options;
+}
+
+void Open(tillvox_printer& p, const std::function<void()>& open) {
+  p.Sent.clear();
+  p.MemoryOpen = false;
+  p.Facade.OnWrite = [&p](const std::string& bytes) { p.Sent += bytes; };
+  open();
+}
+
+void WritePng([[maybe_unused]] const std::string& model, [[maybe_unused]] std::string_view bytes,
+              [[maybe_unused]] const std::string& path) {
+#ifdef TILLVOX_C_WITH_PREVIEW
+  preview::WritePreviewPng(model, bytes, path);
+#else
+  throw EStatus(TILLVOX_UNAVAILABLE, SNoPreview.Value());
+#endif
+}
+
+}  // namespace
+}  // namespace tillvox::capi
+
+using namespace tillvox;
+using namespace tillvox::capi;
+
+extern "C" {
+
+int tillvox_version(const char** version) {
+  return Guard(nullptr, [&] {
+    NotNull(version, "version");
+    *version = TILLVOX_VERSION;
+  });
+}
+
+const char* tillvox_thread_error(void) { return thread_error.c_str(); }
+
+const char* tillvox_last_error(const tillvox_printer* printer) {
+  try {
+    std::lock_guard<std::mutex> registry(RegistryLock());
+    if (printer != nullptr && Handles().count(printer) != 0) return printer->LastError.c_str();
+  } catch (...) {
+  }
+  return thread_error.c_str();
+}
+
+int tillvox_model_count(int32_t* count) {
+  return Guard(nullptr, [&] {
+    NotNull(count, "count");
+    *count = static_cast<int32_t>(Models().size());
+  });
+}
+
+int tillvox_model_at(int32_t index, tillvox_model_info* info) {
+  return Guard(nullptr, [&] {
+    NotNull(info, "info");
+    const std::vector<TPrinterNameEntry> list = Models();
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+      throw EBadArgument(
+          FormatMessage(SBadIndex.Value(), index, static_cast<int32_t>(list.size())));
+    }
+    Describe(list[static_cast<size_t>(index)], *info);
+  });
+}
+
+int tillvox_model_find(const char* name, tillvox_model_info* info) {
+  return Guard(nullptr, [&] {
+    const std::string model = Text(name, "name");
+    NotNull(info, "info");
+    TTillvox printer;
+    printer.SetDriverName(model);
+    Describe({printer.GetDriverName(), &printer.DriverClass()}, *info);
+  });
+}
+
+int tillvox_set_server(const char* server) {
+  return Guard(nullptr, [&] { cli::UseServer(Text(server, "server")); });
+}
+
+int tillvox_render_png(const char* model, const void* bytes, size_t size, const char* path) {
+  return Guard(nullptr, [&] {
+    const std::string name = Text(model, "model");
+    if (size != 0) NotNull(bytes, "bytes");
+    const std::string file = Text(path, "path");
+    TTillvox printer;
+    printer.SetDriverName(name);  // the registry's message for an unknown model
+    WritePng(printer.GetDriverName(),
+             std::string_view(static_cast<const char*>(bytes), bytes ? size : 0), file);
+  });
+}
+
+int tillvox_create(const char* model, tillvox_printer** printer) {
+  if (printer != nullptr) *printer = nullptr;
+  return Guard(nullptr, [&] {
+    NotNull(printer, "printer");
+    const std::string name = Text(model, "model");
+    auto made = std::make_unique<tillvox_printer>();
+    made->Facade.SetDriverName(name);
+    std::lock_guard<std::mutex> registry(RegistryLock());
+    Handles().insert(made.get());
+    *printer = made.release();
+  });
+}
+
+int tillvox_free(tillvox_printer* printer) {
+  if (printer == nullptr) return TILLVOX_OK;
+  return Guard(nullptr, [&] {
+    {
+      std::lock_guard<std::mutex> registry(RegistryLock());
+      if (Handles().erase(printer) == 0) throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value());
+    }
+    delete printer;  // the facade closes without raising
+  });
+}
+
+int tillvox_set_model(tillvox_printer* printer, const char* model) {
+  return OnPrinter(printer,
+                   [&](tillvox_printer& p) { p.Facade.SetDriverName(Text(model, "model")); });
+}
+
+int tillvox_get_model(tillvox_printer* printer, tillvox_model_info* info) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(info, "info");
+    Describe({p.Facade.GetDriverName(), &p.Facade.DriverClass()}, *info);
+  });
+}
+
+int tillvox_set_title(tillvox_printer* printer, const char* title) {
+  return OnPrinter(printer, [&](tillvox_printer& p) { p.Facade.Title = Text(title, "title"); });
+}
+
+int tillvox_set_serial(tillvox_printer* printer, const char* parameter, const char* value) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    const std::string name = Text(parameter, "parameter");
+    const std::string text = Text(value, "value");
+    cli::SerialOptionTexts texts;
+    size_t field = 0;
+    while (field < 12 && !AsciiSameText(name, kSerialNames[field])) ++field;
+    if (field == 12) {
+      std::string names;
+      for (const char* known : kSerialNames)
+        names += (names.empty() ? "" : ", ") + std::string(known);
+      throw EBadArgument(FormatMessage(SUnknownSerial.Value(), name, names));
+    }
+    // An empty text means "not given" to the parser: "0" keeps the default.
+    texts.values[field] = text.empty() ? std::string("0") : text;
+    cli::ApplySerialOptions(texts, p.Facade.SerialParams);
+  });
+}
+
+int tillvox_set_status_timeout(tillvox_printer* printer, uint32_t milliseconds) {
+  return OnPrinter(printer, [&](tillvox_printer& p) { p.Facade.StatusTimeoutMs = milliseconds; });
+}
+
+int tillvox_open(tillvox_printer* printer, const char* device) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.DeviceName = Text(device, "device");
+    Open(p, [&] { p.Facade.Open(); });
+  });
+}
+
+int tillvox_open_memory(tillvox_printer* printer) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    Open(p, [&] {
+      p.Memory.clear();
+      p.Facade.OpenStream(std::make_unique<TMemoryStream>(p.Memory));
+      p.MemoryOpen = true;
+    });
+  });
+}
+
+int tillvox_close(tillvox_printer* printer) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    if (p.Facade.Driver().IsOpen()) p.Facade.Close();
+  });
+}
+
+int tillvox_memory_bytes(tillvox_printer* printer, void* buffer, size_t size, size_t* length) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(length, "length");
+    if (!p.MemoryOpen) throw EStatus(TILLVOX_FAILED, SNoMemoryOutput.Value());
+    *length = p.Memory.size();
+    if (size < p.Memory.size()) {
+      throw EStatus(TILLVOX_BUFFER_TOO_SMALL,
+                    FormatMessage(SBufferTooSmall.Value(), static_cast<int64_t>(size),
+                                  static_cast<int64_t>(p.Memory.size())));
+    }
+    if (!p.Memory.empty()) {
+      NotNull(buffer, "buffer");
+      p.Memory.copy(static_cast<char*>(buffer), p.Memory.size());
+    }
+  });
+}
+
+int tillvox_preview_png(tillvox_printer* printer, const char* path) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    WritePng(p.Facade.GetDriverName(), p.Sent, Text(path, "path"));
+  });
+}
+
+int tillvox_initialize(tillvox_printer* printer) {
+  return OnPrinter(printer, [](tillvox_printer& p) { p.Facade.Initialize(); });
+}
+
+int tillvox_new_line(tillvox_printer* printer) {
+  return OnPrinter(printer, [](tillvox_printer& p) { p.Facade.NewLine(); });
+}
+
+int tillvox_line_feed(tillvox_printer* printer, int32_t count) {
+  return OnPrinter(printer, [&](tillvox_printer& p) { p.Facade.LineFeed(Count(count, "count")); });
+}
+
+int tillvox_cut_paper(tillvox_printer* printer) {
+  return OnPrinter(printer, [](tillvox_printer& p) { p.Facade.CutPaper(); });
+}
+
+int tillvox_open_drawer(tillvox_printer* printer) {
+  return OnPrinter(printer, [](tillvox_printer& p) { p.Facade.OpenDrawer(); });
+}
+
+int tillvox_set_font_styles(tillvox_printer* printer, int32_t styles) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.SetFontStyles(
+        TFontStyles::FromBits(static_cast<uint8_t>(InRange(styles, "styles", 0, 15))));
+  });
+}
+
+int tillvox_set_font_width(tillvox_printer* printer, int32_t width) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.SetFontWidth(static_cast<TTillvoxFontWidth>(InRange(width, "width", 0, 2)));
+  });
+}
+
+int tillvox_set_alignment(tillvox_printer* printer, int32_t alignment) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.SetAlignment(static_cast<TAlignment>(InRange(alignment, "alignment", 0, 2)));
+  });
+}
+
+int tillvox_print(tillvox_printer* printer, const char* text, int32_t line_breaks) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.Print(Text(text, "text"), Count(line_breaks, "line_breaks"));
+  });
+}
+
+int tillvox_print_code128(tillvox_printer* printer, const char* data, int32_t subset,
+                          int32_t human_readable) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.PrintCode128(Text(data, "data"),
+                          static_cast<TCode128Subset>(InRange(subset, "subset", 0, 2)),
+                          InRange(human_readable, "human_readable", 0, 1) != 0);
+  });
+}
+
+int tillvox_print_qrcode(tillvox_printer* printer, const char* data) {
+  return OnPrinter(printer, [&](tillvox_printer& p) { p.Facade.PrintQRCode(Text(data, "data")); });
+}
+
+int tillvox_print_barcode(tillvox_printer* printer, int32_t kind, const char* data, int32_t height,
+                          int32_t module_width, int32_t text) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    TBarcodeOptions options;
+    // The facade checks the ranges of its options and names them; these
+    // bounds only keep the values inside their fields.
+    options.Height = Count(height, "height");
+    options.ModuleWidth = Count(module_width, "module_width");
+    options.Text = static_cast<TBarcodeText>(InRange(text, "text", 0, 3));
+    p.Facade.PrintBarcode(static_cast<TBarcodeKind>(InRange(kind, "kind", 0, 7)),
+                          Text(data, "data"), options);
+  });
+}
+
+int tillvox_print_pdf417(tillvox_printer* printer, const char* data, int32_t columns,
+                         int32_t error_level, int32_t module_width, int32_t row_height) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    TPDF417Options options;
+    options.Columns = Count(columns, "columns");
+    options.ErrorLevel = Count(error_level, "error_level");
+    options.ModuleWidth = Count(module_width, "module_width");
+    options.RowHeight = Count(row_height, "row_height");
+    p.Facade.PrintPDF417(Text(data, "data"), options);
+  });
+}
+
+int tillvox_print_image_file(tillvox_printer* printer, const char* path, int32_t dithering,
+                             int32_t scale_up) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.PrintImage(Text(path, "path"), ImageOptions(dithering, scale_up));
+  });
+}
+
+int tillvox_print_image_data(tillvox_printer* printer, const void* data, size_t size,
+                             int32_t dithering, int32_t scale_up) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(data, "data");
+    const TImageOptions options = ImageOptions(dithering, scale_up);
+    p.Facade.PrintImage(
+        DecodePicture(std::string_view(static_cast<const char*>(data), size), "<memória>"),
+        options);
+  });
+}
+
+int tillvox_print_image_rgba(tillvox_printer* printer, uint32_t width, uint32_t height,
+                             const void* rgba, int32_t dithering, int32_t scale_up) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(rgba, "rgba");
+    const TImageOptions options = ImageOptions(dithering, scale_up);
+    InRange(static_cast<int32_t>(std::min<uint32_t>(width, kMaxPictureSide + 1)), "width", 1,
+            kMaxPictureSide);
+    InRange(static_cast<int32_t>(std::min<uint32_t>(height, kMaxPictureSide + 1)), "height", 1,
+            kMaxPictureSide);
+    TPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Rgba.assign(static_cast<const char*>(rgba), size_t{width} * height * 4);
+    p.Facade.PrintImage(picture, options);
+  });
+}
+
+int tillvox_set_code_page(tillvox_printer* printer, int32_t page) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.SetCodePage(static_cast<TCodePage>(InRange(page, "page", 0, 4)));
+  });
+}
+
+int tillvox_send_raw(tillvox_printer* printer, const void* bytes, size_t size) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    if (size != 0) NotNull(bytes, "bytes");
+    p.Facade.SendText(std::string(static_cast<const char*>(bytes), bytes ? size : 0));
+  });
+}
+
+int tillvox_send_bytes(tillvox_printer* printer, const char* codes, int32_t* sent) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    const bool any = p.Facade.SendBytes(Text(codes, "codes"));
+    if (sent) *sent = any ? 1 : 0;
+  });
+}
+
+int tillvox_read_status(tillvox_printer* printer, tillvox_printer_status* status) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(status, "status");
+    const TPrinterStatus s = p.Facade.ReadStatus();
+    *status = tillvox_printer_status{
+        s.Answered,   s.Online,           s.CoverOpen,          s.PaperNearEnd, s.PaperOut,
+        s.DrawerOpen, s.RecoverableError, s.UnrecoverableError, s.CutterError,  s.Ready()};
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+/* The receipt of examples/recibo.job through the C interface.
+ * Usage: recibo-c MODEL DEVICE */
+#include <stdio.h>
+
+#include <tillvox/tillvox_c.h>
+
+/* Stops at the first failure, naming it. */
+#define TRY(call)                                           \
+  do {                                                      \
+    if ((call) != TILLVOX_OK) {                             \
+      fprintf(stderr, "%s\n", tillvox_last_error(printer)); \
+      tillvox_free(printer);                                \
+      return 1;                                             \
+    }                                                       \
+  } while (0)
+
+int main(int argc, char** argv) {
+  tillvox_printer* printer = NULL;
+  if (argc != 3) {
+    fprintf(stderr, "uso: recibo-c MODELO DISPOSITIVO\n");
+    return 2;
+  }
+  if (tillvox_create(argv[1], &printer) != TILLVOX_OK) {
+    fprintf(stderr, "%s\n", tillvox_thread_error());
+    return 1;
+  }
+  TRY(tillvox_open(printer, argv[2]));
+  TRY(tillvox_initialize(printer));
+  TRY(tillvox_set_alignment(printer, TILLVOX_ALIGN_CENTER));
+  TRY(tillvox_set_font_width(printer, TILLVOX_FONT_EXPANDED));
+  TRY(tillvox_set_font_styles(printer, TILLVOX_BOLD));
+  TRY(tillvox_print(printer, "Padaria P\xC3\xA3o Quente", 1));
+  TRY(tillvox_set_font_width(printer, TILLVOX_FONT_NORMAL));
+  TRY(tillvox_set_font_styles(printer, 0));
+  TRY(tillvox_print(printer, "Rua das Flores, 123 - S\xC3\xA3o Paulo", 1));
+  TRY(tillvox_print(printer, "CNPJ 12.345.678/0001-90", 2));
+  TRY(tillvox_set_alignment(printer, TILLVOX_ALIGN_LEFT));
+  TRY(tillvox_print(printer, "------------------------------------------------", 1));
+  TRY(tillvox_print(printer, "2 x P\xC3\xA3o franc\xC3\xAAs                          R$ 1,60", 1));
+  TRY(tillvox_print(printer, "1 x Caf\xC3\xA9 com leite                       R$ 6,50", 1));
+  TRY(tillvox_print(printer, "1 x P\xC3\xA3o de queijo                        R$ 4,90", 1));
+  TRY(tillvox_print(printer, "------------------------------------------------", 1));
+  TRY(tillvox_set_font_styles(printer, TILLVOX_BOLD));
+  TRY(tillvox_print(printer, "TOTAL                                   R$ 13,00", 1));
+  TRY(tillvox_set_font_styles(printer, 0));
+  TRY(tillvox_print(printer,
+                    "Forma de pagamento: cart\xC3\xA3o de d\xC3\xA9"
+                    "bito",
+                    2));
+  TRY(tillvox_set_alignment(printer, TILLVOX_ALIGN_CENTER));
+  TRY(tillvox_print_code128(printer, "35240112345678000190", TILLVOX_CODE128_C, 1));
+  TRY(tillvox_new_line(printer));
+  TRY(tillvox_print_qrcode(
+      printer,
+      "https://nfce.fazenda.example/qrcode?p=35240112345678000190650010000012341000012345"));
+  TRY(tillvox_new_line(printer));
+  TRY(tillvox_print(printer, "Obrigado e volte sempre!", 3));
+  TRY(tillvox_cut_paper(printer));
+  TRY(tillvox_open_drawer(printer));
+  TRY(tillvox_close(printer));
+  tillvox_free(printer);
+  return 0;
+}

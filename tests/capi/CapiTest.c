@@ -1,0 +1,198 @@
+/* The C interface from C: statuses and messages for bad input, the memory
+ * output, the model list, errors per handle and per thread.
+ * Usage: tillvox_tests_capi_c SCRATCH_DIR */
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <tillvox/tillvox_c.h>
+
+static int passed = 0;
+static int failed = 0;
+
+#define CHECK(cond)                                                      \
+  do {                                                                   \
+    if (cond) {                                                          \
+      ++passed;                                                          \
+    } else {                                                             \
+      ++failed;                                                          \
+      fprintf(stderr, "%s:%d: falhou: %s\n", __FILE__, __LINE__, #cond); \
+    }                                                                    \
+  } while (0)
+
+static int contains(const char* text, const char* part) { return strstr(text, part) != NULL; }
+
+static void test_version_and_models(void) {
+  const char* version = NULL;
+  int32_t count = 0;
+  tillvox_model_info info;
+  int found_epson = 0;
+  int32_t i;
+  CHECK(tillvox_version(&version) == TILLVOX_OK && version && version[0] >= '1');
+  CHECK(tillvox_version(NULL) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_model_count(&count) == TILLVOX_OK && count > 10);
+  for (i = 0; i < count; ++i) {
+    CHECK(tillvox_model_at(i, &info) == TILLVOX_OK);
+    if (strcmp(info.name, "Epson TM-T20") == 0) {
+      found_epson = 1;
+      CHECK(info.columns_normal == 48 && info.columns_condensed == 64 &&
+            info.printable_dots == 576);
+    }
+  }
+  CHECK(found_epson);
+  CHECK(tillvox_model_at(count, &info) == TILLVOX_BAD_ARGUMENT);
+  CHECK(contains(tillvox_thread_error(), "modelo"));
+  CHECK(tillvox_model_at(-1, &info) == TILLVOX_BAD_ARGUMENT);
+  /* Names compare without regard to case and come back as registered. */
+  CHECK(tillvox_model_find("gen\xC3\xA9rica 40 colunas", &info) == TILLVOX_OK &&
+        strcmp(info.name, "Gen\xC3\xA9rica 40 colunas") == 0 && info.columns_expanded == 40 &&
+        info.printable_dots == 0);
+}
+
+static void test_unknown_model(void) {
+  tillvox_printer* p = (tillvox_printer*)&p; /* set to null on failure */
+  CHECK(tillvox_create("Impressora Que Nao Existe", &p) == TILLVOX_FAILED);
+  CHECK(p == NULL);
+  CHECK(strcmp(tillvox_thread_error(),
+               "Impressora n\xC3\xA3o registrada: Impressora Que Nao Existe") == 0);
+  CHECK(tillvox_create(NULL, &p) == TILLVOX_BAD_ARGUMENT && p == NULL);
+  CHECK(tillvox_create("Epson TM-T20", NULL) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_create("Epson\xC3(", &p) == TILLVOX_BAD_ARGUMENT);
+  CHECK(contains(tillvox_thread_error(), "UTF-8"));
+}
+
+static void test_bad_handles(void) {
+  tillvox_printer* p = NULL;
+  tillvox_printer* stale = NULL;
+  CHECK(tillvox_print(NULL, "x", 1) == TILLVOX_BAD_HANDLE);
+  CHECK(contains(tillvox_thread_error(), "Impressora inv\xC3\xA1lida"));
+  CHECK(strcmp(tillvox_last_error(NULL), tillvox_thread_error()) == 0);
+  CHECK(tillvox_free(NULL) == TILLVOX_OK);
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
+  stale = p;
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+  /* A freed handle is refused, never followed. */
+  CHECK(tillvox_initialize(stale) == TILLVOX_BAD_HANDLE);
+  CHECK(tillvox_free(stale) == TILLVOX_BAD_HANDLE);
+  CHECK(tillvox_close((tillvox_printer*)"not a printer") == TILLVOX_BAD_HANDLE);
+}
+
+static void test_bad_arguments(void) {
+  tillvox_printer* p = NULL;
+  int32_t sent = -1;
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
+  /* Before open: the facade's own message. */
+  CHECK(tillvox_print(p, "x", 1) == TILLVOX_FAILED);
+  CHECK(contains(tillvox_last_error(p), "n\xC3\xA3o est\xC3\xA1 aberta"));
+  CHECK(strcmp(tillvox_last_error(p), tillvox_thread_error()) == 0);
+  CHECK(tillvox_open_memory(p) == TILLVOX_OK);
+  CHECK(strcmp(tillvox_last_error(p), "") == 0);
+  CHECK(tillvox_print(p, NULL, 1) == TILLVOX_BAD_ARGUMENT);
+  CHECK(strcmp(tillvox_last_error(p), "Argumento nulo: text.") == 0);
+  CHECK(tillvox_print(p, "caf\xE9", 1) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print(p, "x", 256) == TILLVOX_BAD_ARGUMENT);
+  CHECK(contains(tillvox_last_error(p), "line_breaks: 256 (use 0 a 255)"));
+  CHECK(tillvox_set_alignment(p, 3) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_font_width(p, -1) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_font_styles(p, 16) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print_code128(p, "12345", 3, 0) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_code_page(p, 5) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print_barcode(p, 8, "123", 80, 2, 2) == TILLVOX_BAD_ARGUMENT);
+  /* The facade's checks, in its words. */
+  CHECK(tillvox_print_barcode(p, TILLVOX_BARCODE_EAN13, "12345", 80, 2, 2) == TILLVOX_FAILED);
+  CHECK(contains(tillvox_last_error(p), "EAN-13"));
+  CHECK(tillvox_print_barcode(p, TILLVOX_BARCODE_EAN13, "789012345678", 80, 9, 2) ==
+        TILLVOX_FAILED);
+  CHECK(tillvox_print_pdf417(p, "x", 31, 1, 3, 3) == TILLVOX_FAILED);
+  CHECK(tillvox_print_image_file(p, "/nao/existe.png", 0, 0) == TILLVOX_FAILED);
+  CHECK(contains(tillvox_last_error(p), "/nao/existe.png"));
+  CHECK(tillvox_print_image_data(p, "GIF89a", 6, 0, 0) == TILLVOX_FAILED);
+  CHECK(tillvox_print_image_rgba(p, 0, 1, "", 0, 0) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_send_bytes(p, "27,x", &sent) == TILLVOX_FAILED);
+  CHECK(tillvox_send_raw(p, NULL, 1) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_serial(p, "speed", "abc") == TILLVOX_FAILED);
+  CHECK(contains(tillvox_last_error(p), "--speed"));
+  CHECK(tillvox_set_serial(p, "velocity", "1") == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_serial(p, "parity", "pbEven") == TILLVOX_OK);
+  CHECK(tillvox_set_server("host name") == TILLVOX_FAILED);
+  CHECK(contains(tillvox_thread_error(), "Servidor de impress\xC3\xA3o inv\xC3\xA1lido"));
+  CHECK(tillvox_set_model(p, "Nenhum") == TILLVOX_FAILED);
+  CHECK(tillvox_read_status(p, NULL) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_memory_bytes(p, NULL, 0, NULL) == TILLVOX_BAD_ARGUMENT);
+  /* Nothing refused above reached the output. */
+  {
+    size_t length = 99;
+    CHECK(tillvox_memory_bytes(p, NULL, 0, &length) == TILLVOX_OK && length == 0);
+  }
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+}
+
+static void test_memory_output(const char* dir) {
+  tillvox_printer* p = NULL;
+  char buffer[64];
+  char path[1024];
+  size_t length = 0;
+  tillvox_printer_status status;
+  static const unsigned char raw[] = {0x1b, 0x40, 0x00, 0xff};
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
+  CHECK(tillvox_memory_bytes(p, buffer, sizeof buffer, &length) == TILLVOX_FAILED);
+  CHECK(tillvox_open_memory(p) == TILLVOX_OK);
+  CHECK(tillvox_initialize(p) == TILLVOX_OK);
+  CHECK(tillvox_print(p, "P\xC3\xA3o", 1) == TILLVOX_OK);
+  CHECK(tillvox_send_raw(p, raw, sizeof raw) == TILLVOX_OK);
+  CHECK(tillvox_read_status(p, &status) == TILLVOX_FAILED);
+  CHECK(tillvox_close(p) == TILLVOX_OK);
+  /* Too small: the length needed and nothing copied. */
+  memset(buffer, 'z', sizeof buffer);
+  CHECK(tillvox_memory_bytes(p, buffer, 3, &length) == TILLVOX_BUFFER_TOO_SMALL);
+  CHECK(buffer[0] == 'z');
+  CHECK(tillvox_memory_bytes(p, buffer, sizeof buffer, &length) == TILLVOX_OK);
+  /* ESC @, the code page, "Pão" in Windows-1252, CR LF, the raw bytes. */
+  CHECK(length > 6 && memcmp(buffer, "\x1b@", 2) == 0 &&
+        memcmp(buffer + length - 9, "P\xe3o\r\n\x1b@\x00\xff", 9) == 0);
+  snprintf(path, sizeof path, "%s/capi-preview.png", dir);
+  {
+    const int drawn = tillvox_preview_png(p, path);
+    FILE* png = NULL;
+    CHECK(drawn == TILLVOX_OK || drawn == TILLVOX_UNAVAILABLE);
+    if (drawn == TILLVOX_OK) {
+      char signature[8] = {0};
+      png = fopen(path, "rb");
+      CHECK(png != NULL && fread(signature, 1, 8, png) == 8 &&
+            memcmp(signature, "\x89PNG\r\n\x1a\n", 8) == 0);
+      if (png) fclose(png);
+    }
+  }
+  CHECK(tillvox_render_png("Nenhum", buffer, length, path) == TILLVOX_FAILED);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+}
+
+/* A failure on one thread leaves the other's message alone. */
+static void* fail_in_thread(void* arg) {
+  tillvox_printer* p = NULL;
+  (void)arg;
+  tillvox_create("Modelo da Outra Thread", &p);
+  return strstr(tillvox_thread_error(), "Outra Thread") ? (void*)1 : NULL;
+}
+
+static void test_thread_errors(void) {
+  pthread_t thread;
+  void* result = NULL;
+  tillvox_printer* p = NULL;
+  CHECK(tillvox_create("Modelo Desta Thread", &p) == TILLVOX_FAILED);
+  CHECK(pthread_create(&thread, NULL, fail_in_thread, NULL) == 0);
+  CHECK(pthread_join(thread, &result) == 0 && result != NULL);
+  CHECK(contains(tillvox_thread_error(), "Desta Thread"));
+}
+
+int main(int argc, char** argv) {
+  test_version_and_models();
+  test_unknown_model();
+  test_bad_handles();
+  test_bad_arguments();
+  test_memory_output(argc > 1 ? argv[1] : ".");
+  test_thread_errors();
+  printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
