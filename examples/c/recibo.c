@@ -1,8 +1,29 @@
 /* The receipt of examples/recibo.job through the C interface.
  * Usage: recibo-c MODEL DEVICE */
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <tillvox/tillvox_c.h>
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+
+/* The arguments as UTF-8: the ANSI ones Windows gives main cannot carry
+ * every model or file name. */
+static char** utf8_arguments(int* argc) {
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), argc);
+  char** args = wide ? (char**)calloc((size_t)*argc + 1, sizeof(char*)) : NULL;
+  int i;
+  for (i = 0; args && i < *argc; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, NULL, 0, NULL, NULL);
+    args[i] = (char*)malloc((size_t)size);
+    if (args[i]) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, args[i], size, NULL, NULL);
+  }
+  LocalFree(wide);
+  return args;
+}
+#endif
 
 /* Stops at the first failure, naming it. */
 #define TRY(call)                                           \
@@ -16,6 +37,10 @@
 
 int main(int argc, char** argv) {
   tillvox_printer* printer = NULL;
+#ifdef _WIN32
+  argv = utf8_arguments(&argc);
+  if (argv == NULL) return 1;
+#endif
   if (argc != 3) {
     fprintf(stderr, "uso: recibo-c MODELO DISPOSITIVO\n");
     return 2;
