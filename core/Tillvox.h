@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CommandFamily.h"
 #include "core/TillvoxStatus.h"
 #include "devices/VkSerialComm.h"
 #include "platform/Printers.h"
@@ -133,6 +134,8 @@ struct TTillvoxPrinterClass {
   std::string (*GetName)();
   /// Makes a driver of the class for a facade.
   std::unique_ptr<TTillvoxGeneric> (*Create)(TTillvox& owner);
+  /// The command language of the model's bytes.
+  TCommandFamily Family = TCommandFamily::PlainText;
 };
 
 /// The class reference of a driver class D (one object per class, so
@@ -142,7 +145,8 @@ const TTillvoxPrinterClass& PrinterClassOf() {
   static const TTillvoxPrinterClass cls{&D::GetName,
                                         [](TTillvox& owner) -> std::unique_ptr<TTillvoxGeneric> {
                                           return std::make_unique<D>(owner);
-                                        }};
+                                        },
+                                        D::kCommandFamily};
   return cls;
 }
 
@@ -203,6 +207,9 @@ extern TResourceString SNoCodePage;       ///< A model without a code table.
 /// differently.
 class TTillvoxGeneric {
  public:
+  /// The command language of the class's bytes; each family's class sets
+  /// its own, and the registry reads it (TTillvoxPrinterClass::Family).
+  static constexpr TCommandFamily kCommandFamily = TCommandFamily::PlainText;
   /// A driver for the facade that owns it.
   explicit TTillvoxGeneric(TTillvox& owner);
   /// Closes the output, if open, without raising.

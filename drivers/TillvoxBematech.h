@@ -12,6 +12,7 @@ namespace tillvox {
 /// Bematech's ESC/POS variant, parent of the Bematech models.
 class TTillvoxBematech : public TTillvoxESCPOS48 {
  public:
+  static constexpr TCommandFamily kCommandFamily = TCommandFamily::Bematech;
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   std::string GetCodePageCommand() const override;
   void Initialize() override;

@@ -12,6 +12,7 @@ namespace tillvox {
 /// Daruma's ESC/POS variant, parent of the Daruma models.
 class TTillvoxDaruma : public TTillvoxESCPOS48 {
  public:
+  static constexpr TCommandFamily kCommandFamily = TCommandFamily::Daruma;
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   void SetFontStyles(TFontStyles styles) override;
   void SetFontWidth(TTillvoxFontWidth width) override;

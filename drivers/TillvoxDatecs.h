@@ -12,6 +12,7 @@ namespace tillvox {
 /// Datecs's variant of the Epson commands, parent of the Datecs models.
 class TTillvoxDatecs : public TTillvoxEpson {
  public:
+  static constexpr TCommandFamily kCommandFamily = TCommandFamily::Datecs;
   using TTillvoxEpson::TTillvoxEpson;
   std::string GetCodePageCommand() const override;
   std::string GetLineBreak() const override;

@@ -11,6 +11,7 @@ namespace tillvox {
 /// Diebold Procomp IM4X3T_A.
 class TTillvoxDieboldProcompIM4X3T_A : public TTillvoxESCPOS48 {
  public:
+  static constexpr TCommandFamily kCommandFamily = TCommandFamily::Diebold;
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   static std::string GetName();  ///< "Diebold Procomp IM4X3T_A".
   void CutPaper() override;

@@ -12,6 +12,7 @@ namespace tillvox {
 /// The ESC/P command set, parent of the ESC/P models.
 class TTillvoxESCP : public TTillvoxGeneric {
  public:
+  static constexpr TCommandFamily kCommandFamily = TCommandFamily::EscP;
   using TTillvoxGeneric::TTillvoxGeneric;
   void Initialize() override;
   void SetFontStyles(TFontStyles styles) override;

@@ -22,6 +22,7 @@ extern TResourceString SQRCodeTooLong;    ///< QR data longer than the model's c
 /// The ESC/POS command set, parent of every ESC/POS model.
 class TTillvoxESCPOS : public TTillvoxGeneric {
  public:
+  static constexpr TCommandFamily kCommandFamily = TCommandFamily::EscPos;
   using TTillvoxGeneric::TTillvoxGeneric;
 
   std::string GetInitCommand() const override;

@@ -8,21 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CommandFamily.h"
 #include "preview/Receipt.h"
 
 namespace tillvox::preview {
 
-// The command languages the models speak. Each model belongs to one; the
-// makers' variants differ in which commands exist and what their bytes mean.
-enum class TCommandSet : uint8_t {
-  PlainText,  // generic models: text and line ends only
-  EscPos,     // ESC/POS 48, Epson, Elgin, Xprinter
-  Datecs,     // ESC/POS plus Datecs' code page and QR commands
-  Diebold,    // ESC/POS plus Diebold's cut and drawer
-  Bematech,
-  Daruma,
-  EscP,
-};
+// The command languages the models speak: each registered model names its
+// own (core/CommandFamily.h).
+using TCommandSet = TCommandFamily;
 
 // What the interpreter needs to know of a model.
 struct TPreviewProfile {
