@@ -5,5 +5,7 @@
 namespace tillvox::bench {
 
 void RegisterReferenceReceipt();
+// The same receipt through the C interface (CapiBench.cpp).
+void RegisterReferenceReceiptC();
 
 }  // namespace tillvox::bench

@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv) {
   tillvox::bench::RegisterReferenceReceipt();
+  tillvox::bench::RegisterReferenceReceiptC();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -173,11 +173,16 @@ void NotNull(const void* pointer, const char* what) {
   if (pointer == nullptr) throw EBadArgument(FormatMessage(SNullArgument.Value(), what));
 }
 
-// A UTF-8 string argument.
+// A UTF-8 string argument. Receipt text is mostly ASCII: only what follows
+// the first other byte is checked in full.
 std::string Text(const char* text, const char* what) {
   NotNull(text, what);
   std::string value(text);
-  if (!IsValidUtf8(value)) throw EBadArgument(FormatMessage(SNotUtf8.Value(), what));
+  size_t ascii = 0;
+  while (ascii < value.size() && static_cast<unsigned char>(value[ascii]) < 0x80) ++ascii;
+  if (ascii < value.size() && !IsValidUtf8(std::string_view(value).substr(ascii))) {
+    throw EBadArgument(FormatMessage(SNotUtf8.Value(), what));
+  }
   return value;
 }
 
@@ -231,10 +236,16 @@ TImageOptions ImageOptions(int32_t dithering, int32_t scaleUp) {
   return options;
 }
 
-void Open(tillvox_printer& p, const std::function<void()>& open) {
+// Bytes sent to a device are kept for the preview; the memory output keeps
+// its own.
+void Open(tillvox_printer& p, const std::function<void()>& open, bool memory) {
   p.Sent.clear();
   p.MemoryOpen = false;
-  p.Facade.OnWrite = [&p](const std::string& bytes) { p.Sent += bytes; };
+  if (memory) {
+    p.Facade.OnWrite = nullptr;
+  } else {
+    p.Facade.OnWrite = [&p](const std::string& bytes) { p.Sent += bytes; };
+  }
   open();
 }
 
@@ -384,17 +395,21 @@ int tillvox_set_status_timeout(tillvox_printer* printer, uint32_t milliseconds) 
 int tillvox_open(tillvox_printer* printer, const char* device) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
     p.Facade.DeviceName = Text(device, "device");
-    Open(p, [&] { p.Facade.Open(); });
+    Open(
+        p, [&] { p.Facade.Open(); }, false);
   });
 }
 
 int tillvox_open_memory(tillvox_printer* printer) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
-    Open(p, [&] {
-      p.Memory.clear();
-      p.Facade.OpenStream(std::make_unique<TMemoryStream>(p.Memory));
-      p.MemoryOpen = true;
-    });
+    Open(
+        p,
+        [&] {
+          p.Memory.clear();
+          p.Facade.OpenStream(std::make_unique<TMemoryStream>(p.Memory));
+          p.MemoryOpen = true;
+        },
+        true);
   });
 }
 
@@ -405,25 +420,31 @@ int tillvox_close(tillvox_printer* printer) {
 }
 
 int tillvox_memory_bytes(tillvox_printer* printer, void* buffer, size_t size, size_t* length) {
-  return OnPrinter(printer, [&](tillvox_printer& p) {
+  // Asking for the length first is the usual call: answered without an
+  // exception.
+  int status = TILLVOX_OK;
+  const int done = OnPrinter(printer, [&](tillvox_printer& p) {
     NotNull(length, "length");
     if (!p.MemoryOpen) throw EStatus(TILLVOX_FAILED, SNoMemoryOutput.Value());
     *length = p.Memory.size();
+    if (buffer == nullptr && size == 0) return;  // only the length asked
     if (size < p.Memory.size()) {
-      throw EStatus(TILLVOX_BUFFER_TOO_SMALL,
+      status = Fail(&p, TILLVOX_BUFFER_TOO_SMALL,
                     FormatMessage(SBufferTooSmall.Value(), static_cast<int64_t>(size),
                                   static_cast<int64_t>(p.Memory.size())));
+      return;
     }
     if (!p.Memory.empty()) {
       NotNull(buffer, "buffer");
       p.Memory.copy(static_cast<char*>(buffer), p.Memory.size());
     }
   });
+  return done != TILLVOX_OK ? done : status;
 }
 
 int tillvox_preview_png(tillvox_printer* printer, const char* path) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
-    WritePng(p.Facade.GetDriverName(), p.Sent, Text(path, "path"));
+    WritePng(p.Facade.GetDriverName(), p.MemoryOpen ? p.Memory : p.Sent, Text(path, "path"));
   });
 }
 

@@ -203,8 +203,9 @@ TILLVOX_API int tillvox_open_memory(tillvox_printer* printer);
  * that is not open does nothing. */
 TILLVOX_API int tillvox_close(tillvox_printer* printer);
 /* Copies the bytes written to the memory output since it was opened into
- * buffer (which may be null when size is 0) and sets *length to their
- * count; TILLVOX_BUFFER_TOO_SMALL, copying nothing, when size is less. */
+ * buffer and sets *length to their count; TILLVOX_BUFFER_TOO_SMALL, copying
+ * nothing, when size is less. A null buffer with size 0 asks only for the
+ * length (TILLVOX_OK). */
 TILLVOX_API int tillvox_memory_bytes(tillvox_printer* printer, void* buffer, size_t size,
                                      size_t* length);
 /* Draws the receipt of the bytes written since the last open (to any

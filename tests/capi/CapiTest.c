@@ -143,7 +143,8 @@ static void test_memory_output(const char* dir) {
   CHECK(tillvox_send_raw(p, raw, sizeof raw) == TILLVOX_OK);
   CHECK(tillvox_read_status(p, &status) == TILLVOX_FAILED);
   CHECK(tillvox_close(p) == TILLVOX_OK);
-  /* Too small: the length needed and nothing copied. */
+  /* The length alone, then too small: the length needed and nothing copied. */
+  CHECK(tillvox_memory_bytes(p, NULL, 0, &length) == TILLVOX_OK && length > 6);
   memset(buffer, 'z', sizeof buffer);
   CHECK(tillvox_memory_bytes(p, buffer, 3, &length) == TILLVOX_BUFFER_TOO_SMALL);
   CHECK(buffer[0] == 'z');
