@@ -6,8 +6,10 @@
 #include <tillvox/tillvox_c.h>
 
 #ifdef _WIN32
-#include <shellapi.h>
+/* windows.h first: shellapi.h needs its types. */
 #include <windows.h>
+/* CommandLineToArgvW */
+#include <shellapi.h>
 
 /* The arguments as UTF-8: the ANSI ones Windows gives main cannot carry
  * every model or file name. */
