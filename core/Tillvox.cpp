@@ -34,6 +34,29 @@ TResourceString SNoBarcode("tillvox.snobarcode",
 TResourceString SNoPDF417("tillvox.snopdf417", "O modelo \"%s\" não imprime códigos PDF417.");
 TResourceString SNoCodePage("tillvox.snocodepage",
                             "O modelo \"%s\" não tem a tabela de caracteres %s.");
+TResourceString STextSizeRange(
+    "tillvox.stextsizerange", "Tamanho de texto inválido: %d × %d; largura e altura vão de 1 a 8.");
+TResourceString SNoTextSize("tillvox.snotextsize",
+                            "O modelo \"%s\" não imprime texto no tamanho %d × %d: nesta largura "
+                            "de fonte, a largura vai de 1 a %d e a altura de 1 a %d.");
+TResourceString SNoInverted("tillvox.snoinverted",
+                            "O modelo \"%s\" não imprime texto invertido (branco sobre preto).");
+TResourceString SNoQROptions("tillvox.snoqroptions",
+                             "O modelo \"%s\" não tem tamanho de módulo nem nível de correção "
+                             "no código QR; use PrintQRCode sem opções.");
+TResourceString SQRModuleRange("tillvox.sqrmodulerange",
+                               "O modelo \"%s\" não imprime módulos QR de %d pontos: o tamanho "
+                               "vai de %d a %d pontos, de %d em %d.");
+TResourceString SNoCutKind("tillvox.snocutkind",
+                           "O modelo \"%s\" não faz o corte %s; ele tem: %s.");
+TResourceString SNoColumns("tillvox.snocolumns",
+                           "Não há colunas definidas: chame SetColumns antes de PrintRow.");
+TResourceString SColumnsTooWide("tillvox.scolumnstoowide",
+                                "As colunas de larguras %s não cabem na linha de %d caracteres "
+                                "do modelo \"%s\": com um espaço entre colunas (e ao menos 1 "
+                                "caractere em cada coluna de largura 0) elas precisam de %d.");
+TResourceString SCellCount("tillvox.scellcount",
+                           "A linha tem %d células, mas há %d colunas definidas em SetColumns.");
 }  // namespace tillvoxstr
 
 using namespace tillvoxstr;
@@ -286,6 +309,20 @@ void TTillvoxGeneric::SetCodePage(TCodePage page) {
   }
 }
 
+TTextSizeLimits TTillvoxGeneric::GetTextSizeLimits(TTillvoxFontWidth /*width*/) const { return {}; }
+void TTillvoxGeneric::SetTextSize(uint8_t /*width*/, uint8_t /*height*/) {}
+bool TTillvoxGeneric::HasInverted() const { return false; }
+void TTillvoxGeneric::SetInverted(bool /*inverted*/) {
+  throw Exception(FormatMessage(SNoInverted.Value(), Owner.GetDriverName()));
+}
+TQRModuleRange TTillvoxGeneric::GetQRModuleRange() const { return {}; }
+void TTillvoxGeneric::PrintQRCodeWithOptions(const std::string& /*data*/,
+                                             const TQRCodeOptions& /*options*/) {
+  throw Exception(FormatMessage(SNoQROptions.Value(), Owner.GetDriverName()));
+}
+uint8_t TTillvoxGeneric::GetCutKinds() const { return 0; }
+void TTillvoxGeneric::CutPaperAs(TCutKind kind) { Owner.CheckCutKind(kind); }
+
 void TTillvoxGeneric::WriteBytes(std::string_view bytes) {
   if (!Stream) throw Exception(SPrinterNotOpen.Value());
   WriteAll(*Stream, bytes);
@@ -407,6 +444,8 @@ void TTillvox::SetDriverName(const std::string& name) {
   driver_class_ = &cls;
   code_page_ = cpWindows1252;
   alignment_ = taLeftJustify;
+  font_width_ = fwNormal;
+  ResetLayoutState();
 }
 
 void TTillvox::Open() { driver_->Open(); }
@@ -419,7 +458,12 @@ void TTillvox::Initialize() {
   code_page_ = cpWindows1252;
   // A model that resets the printer forgets its justification; the ESC/P
   // models align in software and keep theirs.
-  if (!driver_->GetInitCommand().empty()) alignment_ = taLeftJustify;
+  if (!driver_->GetInitCommand().empty()) {
+    alignment_ = taLeftJustify;
+    font_width_ = fwNormal;
+  }
+  // Every model that scales or inverts text resets both.
+  text_size_ = {};
 }
 void TTillvox::NewLine() { driver_->NewLine(); }
 uint8_t TTillvox::GetCharsPerLine(TTillvoxFontWidth width) const {
@@ -429,7 +473,19 @@ uint8_t TTillvox::GetCode128MaxLength(TCode128Subset subset) const {
   return driver_->GetCode128MaxLength(subset);
 }
 void TTillvox::SetFontStyles(TFontStyles styles) { driver_->SetFontStyles(styles); }
-void TTillvox::SetFontWidth(TTillvoxFontWidth width) { driver_->SetFontWidth(width); }
+void TTillvox::SetFontWidth(TTillvoxFontWidth width) {
+  // A text size that the new width cannot carry (double width twice) is
+  // refused before the width changes.
+  if (text_size_.Width != 1 || text_size_.Height != 1) {
+    const TTextSizeLimits limits = driver_->GetTextSizeLimits(width);
+    if (text_size_.Width > limits.Width || text_size_.Height > limits.Height) {
+      throw Exception(FormatMessage(SNoTextSize.Value(), GetDriverName(), text_size_.Width,
+                                    text_size_.Height, limits.Width, limits.Height));
+    }
+  }
+  driver_->SetFontWidth(width);
+  font_width_ = width;
+}
 void TTillvox::SetAlignment(TAlignment alignment) {
   driver_->SetAlignment(alignment);
   alignment_ = alignment;

@@ -91,6 +91,47 @@ struct TMonoImage {
 /// that Initialize selects.
 enum TCodePage : uint8_t { cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860 };
 
+/// How PrintRule draws its line: single (-, or ─ in a code table that has
+/// box-drawing characters) or double (=, or ═).
+enum TRuleStyle : uint8_t { rsSingle, rsDouble };
+
+/// The cut of CutPaper: through the paper, or leaving a tab that holds it.
+enum TCutKind : uint8_t { ckFull, ckPartial };
+
+/// QR error correction: about 7, 15, 25 or 30 % of the symbol can be lost.
+enum TQRErrorLevel : uint8_t { qlLevelL, qlLevelM, qlLevelQ, qlLevelH };
+
+/// How PrintQRCode draws the symbol.
+struct TQRCodeOptions {
+  /// Dots of one module's side, within the model's range (GetQRModuleRange);
+  /// 0 keeps the size the model uses by default.
+  uint8_t ModuleSize = 0;
+  TQRErrorLevel Level = qlLevelL;  ///< Error correction.
+};
+
+/// The module sizes a model's QR command takes: Min to Max dots in steps of
+/// Step; Default is what it prints without options. All 0: no QR options.
+struct TQRModuleRange {
+  uint8_t Min = 0;      ///< Smallest module, dots.
+  uint8_t Max = 0;      ///< Largest module, dots.
+  uint8_t Step = 0;     ///< Dots between two sizes.
+  uint8_t Default = 0;  ///< The size of PrintQRCode without options.
+};
+
+/// The largest text size of a model at one font width (1 and 1: no scaling).
+struct TTextSizeLimits {
+  uint8_t Width = 1;   ///< Largest width multiplier.
+  uint8_t Height = 1;  ///< Largest height multiplier.
+};
+
+/// One column of PrintRow: a width in characters (0: what the other columns
+/// leave of the line, shared among the columns of width 0) and where a cell
+/// sits in it.
+struct TColumn {
+  uint8_t Width = 0;                     ///< Characters; 0: the rest of the line.
+  TAlignment Alignment = taLeftJustify;  ///< Left, right or centred in the column.
+};
+
 /// A set of font styles, held as the bit values of TFontStyle.
 class TFontStyles {
  public:
@@ -200,6 +241,15 @@ extern TResourceString SNoGraphics;       ///< A model that cannot print picture
 extern TResourceString SNoBarcode;        ///< A model without a bar-code kind.
 extern TResourceString SNoPDF417;         ///< A model without PDF417.
 extern TResourceString SNoCodePage;       ///< A model without a code table.
+extern TResourceString STextSizeRange;    ///< A text size outside 1..8.
+extern TResourceString SNoTextSize;       ///< A text size the model lacks.
+extern TResourceString SNoInverted;       ///< A model without inverted text.
+extern TResourceString SNoQROptions;      ///< A model whose QR has no options.
+extern TResourceString SQRModuleRange;    ///< A QR module size the model lacks.
+extern TResourceString SNoCutKind;        ///< A cut the model lacks.
+extern TResourceString SNoColumns;        ///< PrintRow before SetColumns.
+extern TResourceString SColumnsTooWide;   ///< Column widths wider than the line.
+extern TResourceString SCellCount;        ///< A row whose cells are not one per column.
 }  // namespace tillvoxstr
 
 /// Base of every printer model: a plain-text printer that understands nothing
@@ -280,6 +330,26 @@ class TTillvoxGeneric {
   virtual void PrintPDF417(const std::string& data, const TPDF417Options& options);
   /// Selects the table on the printer; raises when the model lacks it.
   virtual void SetCodePage(TCodePage page);
+  /// The largest text size at a font width; 1 by 1 when the model does not
+  /// scale characters.
+  virtual TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const;
+  /// Sets the text size, already checked against GetTextSizeLimits for the
+  /// current font width by the facade. Initialize goes back to 1 by 1.
+  virtual void SetTextSize(uint8_t width, uint8_t height);
+  /// Whether the model prints white on black.
+  virtual bool HasInverted() const;
+  /// White on black on or off; raises on a model without it.
+  virtual void SetInverted(bool inverted);
+  /// The QR module sizes the model's command takes; all 0 when it has no
+  /// QR options (or no QR code).
+  virtual TQRModuleRange GetQRModuleRange() const;
+  /// Prints a QR code with options already checked against
+  /// GetQRModuleRange (a module size of 0 is the model's default).
+  virtual void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options);
+  /// The cuts the model makes, as bits 1 << TCutKind; 0 without a cutter.
+  virtual uint8_t GetCutKinds() const;
+  /// Cuts with a kind of GetCutKinds (feeding first where CutPaper does).
+  virtual void CutPaperAs(TCutKind kind);
 
   /// Opens the driver on a stream the caller supplies (tests, benchmarks, or
   /// an application with an output of its own). An open output is closed
@@ -421,6 +491,56 @@ class TTillvox {
   TCodePage GetCodePage() const { return code_page_; }
   /// Dots across the current model's printable width; 0 without graphics.
   uint16_t GetPrintableDots() const;
+  /// Characters on a line at the current font width and text size: the
+  /// model's count for the width divided by the width multiplier.
+  uint8_t Columns() const;
+  /// Prints UTF-8 text broken at spaces into lines of at most Columns()
+  /// characters (a word longer than the line is cut at the line's end), each
+  /// line as Print prints it; lineBreaks line ends after the last. Line ends
+  /// in the text start a new paragraph.
+  void PrintWrapped(const std::string& text, uint8_t lineBreaks);
+  /// Sets the columns of PrintRow, separated by one space. Raises, naming
+  /// the widths and the line, when the fixed widths do not fit the line.
+  void SetColumns(const std::vector<TColumn>& columns);
+  /// The columns of SetColumns.
+  const std::vector<TColumn>& GetColumns() const { return columns_; }
+  /// Prints one cell per column, each padded to its column by its
+  /// alignment; a cell longer than its column wraps at spaces onto the
+  /// following lines inside its column, the other columns blank there.
+  void PrintRow(const std::vector<std::string>& cells);
+  /// A line across Columns(), then a line end.
+  void PrintRule(TRuleStyle style = rsSingle);
+  /// Width and height multipliers of the text that follows, 1..8 each
+  /// within what the model has (GetTextSizeLimits); raises otherwise,
+  /// naming what it has. Initialize and a change of model go back to 1 by 1.
+  void SetTextSize(uint8_t width, uint8_t height);
+  /// The text size of SetTextSize: width, height.
+  TTextSizeLimits GetTextSize() const { return text_size_; }
+  /// White on black on or off; raises on a model without it.
+  void SetInverted(bool inverted);
+  /// Prints a QR code with a module size and error correction; raises on a
+  /// size outside the model's range or a model without QR options.
+  void PrintQRCode(const std::string& data, const TQRCodeOptions& options);
+  /// Cuts fully or partially; raises on a kind the model lacks. CutPaper()
+  /// makes the model's usual cut.
+  void CutPaper(TCutKind kind);
+  /// Opens an output that keeps the bytes in memory instead of a device
+  /// (an output already open is closed first); GetMemoryBytes gives them.
+  void OpenMemory();
+  /// Every byte written since the last OpenMemory; still there after Close,
+  /// until the next OpenMemory. Empty when no memory output was opened.
+  const std::string& GetMemoryBytes() const;
+
+  /// Raises, as SetTextSize would, when the model lacks the size at the
+  /// current font width; writes nothing.
+  void CheckTextSize(uint8_t width, uint8_t height) const;
+  /// Raises, as PrintQRCode would, on options the model cannot print.
+  void CheckQRCodeOptions(const std::string& data, const TQRCodeOptions& options) const;
+  /// Raises, as CutPaper would, when the model lacks the cut.
+  void CheckCutKind(TCutKind kind) const;
+  /// Raises, as SetInverted would, on a model without inverted text.
+  void CheckInverted() const;
+
   /// Writes the bytes exactly as given, bypassing every driver.
   void SendText(const std::string& text);
   /// Parses comma-separated byte codes and sends them in one write; false when
@@ -446,6 +566,14 @@ class TTillvox {
   // Pictures are placed in software, so the printer's own justification
   // state is tracked here.
   TAlignment alignment_ = taLeftJustify;
+  // What Columns() depends on.
+  TTillvoxFontWidth font_width_ = fwNormal;
+  TTextSizeLimits text_size_;
+  std::vector<TColumn> columns_;
+  std::shared_ptr<std::string> memory_;  // the memory output's bytes
+  std::string layout_buffer_;            // PrintWrapped's and PrintRow's lines
+  void CheckColumnsFit(const std::vector<TColumn>& columns) const;
+  void ResetLayoutState();
 
  public:
   /// Where Open sends the bytes: an installed printer, a port (COM1) or a file.

@@ -12,6 +12,7 @@ std::string TTillvoxBematech::GetCodePageCommand() const { return "\x1b\x74\x02"
 void TTillvoxBematech::Initialize() {
   // One write, and no ESC !: the print-mode state is left as it was.
   WriteBytes(GetInitCommand() + "\x1d\xf9\x20\x00"s + GetCodePageCommand() + "\x1b\x33\x12"s);
+  TextWidth = 1;
 }
 
 void TTillvoxBematech::SetFontStyles(TFontStyles styles) {
@@ -21,6 +22,36 @@ void TTillvoxBematech::SetFontStyles(TFontStyles styles) {
 
 void TTillvoxBematech::SetFontWidth(TTillvoxFontWidth width) {
   WriteBytes(GetFontWidthCommand(width));
+  // The width command also switches ESC W: a double width is set again.
+  if (TextWidth == 2) WriteBytes("\x1b\x57\x01"sv);
+}
+
+TTextSizeLimits TTillvoxBematech::GetTextSizeLimits(TTillvoxFontWidth width) const {
+  return DoubleWidthOnlyLimits(width);
+}
+
+void TTillvoxBematech::SetTextSize(uint8_t width, uint8_t /*height*/) {
+  TextWidth = width;
+  WriteBytes(width == 2 ? "\x1b\x57\x01"sv : "\x1b\x57\x00"sv);
+}
+
+TQRModuleRange TTillvoxBematech::GetQRModuleRange() const { return {1, 24, 1, 8}; }
+
+void TTillvoxBematech::PrintQRCodeWithOptions(const std::string& data,
+                                              const TQRCodeOptions& options) {
+  CheckQRCodeLength(data, 0xFFFF, options.Level);
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1d\x6b\x51"sv;
+  bytes += static_cast<char>(options.Level);
+  bytes += static_cast<char>(options.ModuleSize == 0 ? 8 : options.ModuleSize);
+  bytes += "\x08\x01"sv;
+  bytes += Word16LE(static_cast<uint16_t>(data.size()));
+  bytes += data;
+  WriteBytes(bytes);
+}
+
+void TTillvoxBematech::CutPaperAs(TCutKind kind) {
+  WriteBytes(kind == ckFull ? "\x1b\x77"sv : "\x1b\x6d"sv);
 }
 
 void TTillvoxBematech::PrintQRCode(const std::string& data) {

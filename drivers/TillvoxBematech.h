@@ -22,6 +22,15 @@ class TTillvoxBematech : public TTillvoxESCPOS48 {
   void CutPaper() override;
   void OpenDrawer() override;
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+  /// ESC W: double width only, and not on top of the expanded width.
+  TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const override;
+  void SetTextSize(uint8_t width, uint8_t height) override;
+  bool HasInverted() const override { return false; }
+  /// GS k Q module sizes 1 to 24 dots; 8 by default.
+  TQRModuleRange GetQRModuleRange() const override;
+  void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
+  /// ESC w (full) and ESC m (partial, the usual cut).
+  void CutPaperAs(TCutKind kind) override;
 
  protected:
   bool HasEpsonCodeTables() const override { return false; }

@@ -31,7 +31,34 @@ void TTillvoxDaruma::SetFontStyles(TFontStyles styles) {
 
 void TTillvoxDaruma::SetFontWidth(TTillvoxFontWidth width) {
   WriteBytes(GetFontWidthCommand(width));
+  // The width command also switches ESC W: a double width is set again.
+  if (TextWidth == 2) WriteBytes("\x1b\x57\x01"sv);
 }
+
+TTextSizeLimits TTillvoxDaruma::GetTextSizeLimits(TTillvoxFontWidth width) const {
+  return DoubleWidthOnlyLimits(width);
+}
+
+void TTillvoxDaruma::SetTextSize(uint8_t width, uint8_t /*height*/) {
+  TextWidth = width;
+  WriteBytes(width == 2 ? "\x1b\x57\x01"sv : "\x1b\x57\x00"sv);
+}
+
+TQRModuleRange TTillvoxDaruma::GetQRModuleRange() const { return {1, 16, 1, 4}; }
+
+void TTillvoxDaruma::PrintQRCodeWithOptions(const std::string& data,
+                                            const TQRCodeOptions& options) {
+  CheckQRCodeLength(data, kQRMaxData, options.Level);
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1b\x81"sv;
+  bytes += Word16LE(static_cast<uint16_t>(data.size() + 2));
+  bytes += static_cast<char>(options.ModuleSize == 0 ? 4 : options.ModuleSize);
+  bytes += static_cast<char>('0' + options.Level);
+  bytes += data;
+  WriteBytes(bytes);
+}
+
+void TTillvoxDaruma::CutPaperAs(TCutKind /*kind*/) { TTillvoxDaruma::CutPaper(); }
 
 void TTillvoxDaruma::SetAlignment(TAlignment alignment) { SendJustification('\x6a', alignment); }
 
@@ -125,6 +152,8 @@ void TTillvoxDaruma_DR700::CutPaper() {
   LineFeed(4);
   TTillvoxDaruma::CutPaper();
 }
+
+void TTillvoxDaruma_DR700::CutPaperAs(TCutKind /*kind*/) { TTillvoxDaruma_DR700::CutPaper(); }
 
 std::string TTillvoxDaruma_DR800::GetName() { return "Daruma DR800"; }
 

@@ -25,6 +25,16 @@ class TTillvoxDaruma : public TTillvoxESCPOS48 {
   void PrintBarcode(TBarcodeKind kind, const std::string& data,
                     const TBarcodeOptions& options) override;
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+  /// ESC W: double width only, and not on top of the expanded width.
+  TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const override;
+  void SetTextSize(uint8_t width, uint8_t height) override;
+  bool HasInverted() const override { return false; }
+  /// ESC 0x81 module sizes 1 to 16 dots; 4 by default.
+  TQRModuleRange GetQRModuleRange() const override;
+  void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
+  /// ESC m, a partial cut, is the only one.
+  uint8_t GetCutKinds() const override { return 1u << ckPartial; }
+  void CutPaperAs(TCutKind kind) override;
 
  protected:
   bool HasEpsonCodeTables() const override { return false; }
@@ -37,6 +47,7 @@ class TTillvoxDaruma_DR700 : public TTillvoxDaruma {
   static std::string GetName();  ///< "Daruma DR700".
   uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   void CutPaper() override;
+  void CutPaperAs(TCutKind kind) override;
 };
 
 /// Daruma DR800: the DR700's commands.

@@ -24,6 +24,20 @@ void TTillvoxDatecs::PrintQRCode(const std::string& data) {
   WriteBytes(bytes);
 }
 
+TQRModuleRange TTillvoxDatecs::GetQRModuleRange() const { return {4, 16, 4, 4}; }
+
+void TTillvoxDatecs::PrintQRCodeWithOptions(const std::string& data,
+                                            const TQRCodeOptions& options) {
+  CheckQRCodeLength(data, 0xFFFF, options.Level);
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1d\x53\x00\x1d\x51\x06"s;
+  bytes += static_cast<char>(options.ModuleSize == 0 ? 1 : options.ModuleSize / 4);
+  bytes += static_cast<char>(options.Level + 1);
+  bytes += Word16LE(static_cast<uint16_t>(data.size()));
+  bytes += data;
+  WriteBytes(bytes);
+}
+
 void TTillvoxDatecs::PrintPDF417(const std::string& /*data*/, const TPDF417Options& /*options*/) {
   NoPDF417();
 }

@@ -19,6 +19,9 @@ class TTillvoxDatecs : public TTillvoxEpson {
   void Initialize() override;
   void PrintQRCode(const std::string& data) override;
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+  /// GS Q sizes 1 to 4, each 4 dots: modules of 4, 8, 12 or 16 dots.
+  TQRModuleRange GetQRModuleRange() const override;
+  void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
 
  protected:
   bool HasEpsonCodeTables() const override { return false; }

@@ -17,6 +17,9 @@ class TTillvoxDieboldProcompIM4X3T_A : public TTillvoxESCPOS48 {
   void CutPaper() override;
   void OpenDrawer() override;
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
+  /// DC1, a full cut, is the only one.
+  uint8_t GetCutKinds() const override { return 1u << ckFull; }
+  void CutPaperAs(TCutKind kind) override;
 
  protected:
   bool HasEpsonCodeTables() const override { return false; }

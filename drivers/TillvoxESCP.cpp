@@ -12,6 +12,16 @@ using namespace std::string_view_literals;
 void TTillvoxESCP::Initialize() {
   // ESC @; table 0 := the table 03 00; ESC t 0; 10 cpi; condensed.
   WriteBytes("\x1b\x40\x1b\x28\x74\x03\x00\x00\x03\x00\x1b\x74\x00\x1b\x50\x1b\x0f"sv);
+  TextWidth = 1;
+}
+
+TTextSizeLimits TTillvoxESCP::GetTextSizeLimits(TTillvoxFontWidth /*width*/) const {
+  return {2, 1};
+}
+
+void TTillvoxESCP::SetTextSize(uint8_t width, uint8_t /*height*/) {
+  TextWidth = width;
+  WriteBytes(width == 2 ? "\x1b\x57\x01"sv : "\x1b\x57\x00"sv);
 }
 
 void TTillvoxESCP::SetFontStyles(TFontStyles styles) {
@@ -37,7 +47,7 @@ void TTillvoxESCP::SetFontWidth(TTillvoxFontWidth width) {
 void TTillvoxESCP::SetAlignment(TAlignment alignment) { Alignment = alignment; }
 
 void TTillvoxESCP::WriteRaw(const std::string& text) {
-  const size_t columns = GetCharsPerLine(FontWidth);
+  const size_t columns = GetCharsPerLine(FontWidth) / TextWidth;
   if (columns == 0) {
     // A width without a column count: cutting at 0 would drop the text.
     WriteBytes(text);

@@ -22,8 +22,12 @@ class TTillvoxESCP : public TTillvoxGeneric {
   // ESC * 0 (8 dots, 60 dpi) band by band at 8/72-inch line spacing, then the
   // 1/6-inch spacing back; all in one write.
   void PrintRaster(const TMonoImage& image) override;
+  /// ESC W: double width at every font width; no double height.
+  TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const override;
+  void SetTextSize(uint8_t width, uint8_t height) override;
 
  protected:
+  uint8_t TextWidth = 1;                   ///< Width multiplier, for the software alignment.
   TTillvoxFontWidth FontWidth = fwNormal;  ///< The current width, for the software alignment.
   TAlignment Alignment = taLeftJustify;    ///< The current alignment, done in software.
 };

@@ -23,6 +23,9 @@ TResourceString SQRCodeTooLong("tillvoxescpos.sqrcodetoolong",
 TResourceString SQRCodeOverCapacity("tillvoxescpos.sqrcodeovercapacity",
                                     "Código QR longo demais: %d %s; um símbolo QR com a correção "
                                     "de erros usada (nível L) comporta no máximo %d.");
+TResourceString SQRLevelOverCapacity("tillvoxescpos.sqrlevelovercapacity",
+                                     "Código QR longo demais: %d %s; um símbolo QR com a "
+                                     "correção de erros de nível %s comporta no máximo %d.");
 TResourceString SQRDigits("tillvoxescpos.sqrdigits", "dígitos");
 TResourceString SQRAlphanumerics("tillvoxescpos.sqralphanumerics", "caracteres alfanuméricos");
 TResourceString SQRBytes("tillvoxescpos.sqrbytes", "bytes de dados");
@@ -70,6 +73,8 @@ void TTillvoxESCPOS::Initialize() {
   SmallFont = false;
   DoubleWidth = false;
   Styles = {};
+  TextWidth = 1;
+  TextHeight = 1;
   SendPrintMode();
 }
 
@@ -80,6 +85,33 @@ void TTillvoxESCPOS::SendPrintMode() {
   if (Styles.Contains(fsUnderline)) n |= 0x80;
   if (DoubleWidth) n |= 0x20;
   const char bytes[] = {'\x1b', '\x21', static_cast<char>(n)};
+  WriteBytes({bytes, sizeof bytes});
+  // ESC ! also sets the character size: a size of SetTextSize is sent again.
+  if (TextWidth != 1 || TextHeight != 1) SendTextSize();
+}
+
+void TTillvoxESCPOS::SendTextSize() {
+  const int width = TextWidth * (DoubleWidth ? 2 : 1);
+  const char bytes[] = {'\x1d', '\x21', static_cast<char>(((width - 1) << 4) | (TextHeight - 1))};
+  WriteBytes({bytes, sizeof bytes});
+}
+
+TTextSizeLimits TTillvoxESCPOS::GetTextSizeLimits(TTillvoxFontWidth width) const {
+  return {static_cast<uint8_t>(width == fwExpanded ? 4 : 8), 8};
+}
+
+void TTillvoxESCPOS::SetTextSize(uint8_t width, uint8_t height) {
+  TextWidth = width;
+  TextHeight = height;
+  SendTextSize();
+}
+
+TTextSizeLimits TTillvoxESCPOS::DoubleWidthOnlyLimits(TTillvoxFontWidth width) {
+  return {static_cast<uint8_t>(width == fwExpanded ? 1 : 2), 1};
+}
+
+void TTillvoxESCPOS::SetInverted(bool inverted) {
+  const char bytes[] = {'\x1d', '\x42', inverted ? '\x01' : '\x00'};
   WriteBytes({bytes, sizeof bytes});
 }
 
@@ -171,20 +203,32 @@ struct TQRCapacity {
   const TResourceString* unit;
 };
 
-TQRCapacity QRCapacityOf(const std::string& data) {
+TQRCapacity QRCapacityOf(const std::string& data, TQRErrorLevel level) {
+  // Version 40 at the levels L, M, Q and H.
+  static constexpr size_t kDigits[] = {7089, 5596, 3993, 3057};
+  static constexpr size_t kAlphanumerics[] = {4296, 3391, 2420, 1852};
+  static constexpr size_t kBytes[] = {2953, 2331, 1663, 1273};
+  const size_t l = level <= qlLevelH ? level : 0;
   const bool digits = data.find_first_not_of("0123456789") == std::string::npos;
-  if (digits) return {7089, &SQRDigits};
+  if (digits) return {kDigits[l], &SQRDigits};
   const bool alphanumeric =
       data.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:") == std::string::npos;
-  if (alphanumeric) return {4296, &SQRAlphanumerics};
-  return {2953, &SQRBytes};
+  if (alphanumeric) return {kAlphanumerics[l], &SQRAlphanumerics};
+  return {kBytes[l], &SQRBytes};
 }
 
 }  // namespace
 
-void TTillvoxESCPOS::CheckQRCodeLength(const std::string& data, size_t maxLength) {
-  const TQRCapacity capacity = QRCapacityOf(data);
+void TTillvoxESCPOS::CheckQRCodeLength(const std::string& data, size_t maxLength,
+                                       TQRErrorLevel level) {
+  const TQRCapacity capacity = QRCapacityOf(data, level);
   if (data.size() > capacity.max) {
+    if (level != qlLevelL) {
+      static constexpr const char* kLevels[] = {"L", "M", "Q", "H"};
+      throw Exception(FormatMessage(
+          SQRLevelOverCapacity.Value(), static_cast<long long>(data.size()), capacity.unit->Value(),
+          level <= qlLevelH ? kLevels[level] : "?", static_cast<long long>(capacity.max)));
+    }
     throw Exception(FormatMessage(SQRCodeOverCapacity.Value(), static_cast<long long>(data.size()),
                                   capacity.unit->Value(), static_cast<long long>(capacity.max)));
   }
@@ -208,7 +252,32 @@ void TTillvoxESCPOS::PrintQRCode(const std::string& data) {
   WriteBytes(bytes);
 }
 
+TQRModuleRange TTillvoxESCPOS::GetQRModuleRange() const { return {1, 16, 1, 4}; }
+
+void TTillvoxESCPOS::PrintQRCodeWithOptions(const std::string& data,
+                                            const TQRCodeOptions& options) {
+  CheckQRCodeLength(data, kQRStoreMaxData, options.Level);
+  std::string& bytes = CommandBuffer();
+  bytes += "\x1d\x28\x6b\x04\x00\x31\x41\x32\x00"sv;  // model 2
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x43"sv;
+  bytes += static_cast<char>(options.ModuleSize == 0 ? 4 : options.ModuleSize);
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x45"sv;
+  bytes += static_cast<char>('0' + options.Level);
+  bytes += "\x1d\x28\x6b"sv;
+  bytes += Word16LE(static_cast<uint16_t>(data.size() + 3));
+  bytes += "\x31\x50\x30"sv;
+  bytes += data;
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x51\x30"sv;  // print
+  WriteBytes(bytes);
+}
+
 void TTillvoxESCPOS::CutPaper() { WriteBytes("\x1d\x56\x00"sv); }
+
+uint8_t TTillvoxESCPOS::GetCutKinds() const { return (1u << ckFull) | (1u << ckPartial); }
+
+void TTillvoxESCPOS::CutPaperAs(TCutKind kind) {
+  WriteBytes(kind == ckPartial ? "\x1d\x56\x01"sv : "\x1d\x56\x00"sv);
+}
 void TTillvoxESCPOS::OpenDrawer() { WriteBytes("\x1b\x70\x00\x64\x64"sv); }
 
 uint16_t TTillvoxESCPOS::GetPrintableDots() const { return 576; }

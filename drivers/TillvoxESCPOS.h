@@ -54,6 +54,20 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   /// ESC t with the numbers of the Epson code-table list; Windows-1252 is
   /// the model's GetCodePageCommand.
   void SetCodePage(TCodePage page) override;
+  /// GS ! up to 8 by 8; at the expanded width, which is already double
+  /// width, up to 4 wide.
+  TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const override;
+  /// GS ! with the width multiplied by the expanded width's doubling.
+  void SetTextSize(uint8_t width, uint8_t height) override;
+  /// GS B.
+  bool HasInverted() const override { return true; }
+  void SetInverted(bool inverted) override;
+  /// GS ( k module sizes 1 to 16 dots; 4 by default.
+  TQRModuleRange GetQRModuleRange() const override;
+  void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
+  /// GS V 0 (full, the usual cut) and GS V 1 (partial).
+  uint8_t GetCutKinds() const override;
+  void CutPaperAs(TCutKind kind) override;
 
  protected:
   /// Whether ESC t numbers the DOS tables as Epson's list does; makers whose
@@ -71,7 +85,13 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   void PrintCode128WithCodeSet(const std::string& data, TCode128Subset subset, bool humanReadable);
   /// Raises before anything is written when the QR data does not fit the
   /// length field of the model's command.
-  static void CheckQRCodeLength(const std::string& data, size_t maxLength);
+  static void CheckQRCodeLength(const std::string& data, size_t maxLength,
+                                TQRErrorLevel level = qlLevelL);
+  /// Writes GS ! for the text size and the expanded width's doubling.
+  void SendTextSize();
+  /// For the models whose only scaling is ESC W (double width, also what
+  /// their expanded width uses): 2 wide at most, 1 at the expanded width.
+  static TTextSizeLimits DoubleWidthOnlyLimits(TTillvoxFontWidth width);
   /// Raises that the model lacks the bar-code kind.
   [[noreturn]] void NoBarcode(TBarcodeKind kind) const;
   /// Raises that the model lacks PDF417.
@@ -80,6 +100,8 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   bool SmallFont = false;    ///< Condensed width selected.
   TFontStyles Styles;        ///< The styles selected.
   bool DoubleWidth = false;  ///< Expanded width selected.
+  uint8_t TextWidth = 1;     ///< Width multiplier of SetTextSize.
+  uint8_t TextHeight = 1;    ///< Height multiplier of SetTextSize.
 };
 
 /// The plain ESC/POS model of 48 columns.

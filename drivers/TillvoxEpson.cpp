@@ -17,6 +17,11 @@ void TTillvoxEpson::CutPaper() {
   TTillvoxESCPOS48::CutPaper();
 }
 
+void TTillvoxEpson::CutPaperAs(TCutKind kind) {
+  LineFeed(3);
+  TTillvoxESCPOS48::CutPaperAs(kind);
+}
+
 std::string TTillvoxEpson_TMT20::GetName() { return "Epson TM-T20"; }
 
 std::string TTillvoxEpson_TMT81::GetName() { return "Epson TM-T81"; }

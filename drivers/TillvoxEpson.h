@@ -15,6 +15,7 @@ class TTillvoxEpson : public TTillvoxESCPOS48 {
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) override;
   void CutPaper() override;
+  void CutPaperAs(TCutKind kind) override;
 };
 
 /// Epson TM-T20.
