@@ -54,11 +54,11 @@ struct OpSpec {
   const char* usage;
 };
 
-constexpr std::array<OpSpec, 17> kOps = {{
+constexpr std::array<OpSpec, 23> kOps = {{
     {"Initialize", TJobOp::Initialize, "Initialize"},
     {"NewLine", TJobOp::NewLine, "NewLine"},
     {"LineFeed", TJobOp::LineFeed, "LineFeed n"},
-    {"CutPaper", TJobOp::CutPaper, "CutPaper"},
+    {"CutPaper", TJobOp::CutPaper, "CutPaper [partial|full]"},
     {"OpenDrawer", TJobOp::OpenDrawer, "OpenDrawer"},
     {"SetFontWidth", TJobOp::SetFontWidth, "SetFontWidth fwNormal|fwCondensed|fwExpanded"},
     {"SetFontStyles", TJobOp::SetFontStyles,
@@ -66,7 +66,7 @@ constexpr std::array<OpSpec, 17> kOps = {{
     {"SetAlignment", TJobOp::SetAlignment, "SetAlignment taLeftJustify|taRightJustify|taCenter"},
     {"Print", TJobOp::Print, "Print \"texto\" n"},
     {"PrintCode128", TJobOp::PrintCode128, "PrintCode128 \"dados\" csA|csB|csC true|false"},
-    {"PrintQRCode", TJobOp::PrintQRCode, "PrintQRCode \"dados\""},
+    {"PrintQRCode", TJobOp::PrintQRCode, "PrintQRCode \"dados\" [size n] [level L|M|Q|H]"},
     {"SendText", TJobOp::SendText, "SendText \"texto\""},
     {"SendBytes", TJobOp::SendBytes, "SendBytes \"27,64\""},
     {"PrintImage", TJobOp::PrintImage, "PrintImage \"arquivo\" [threshold|diffusion]"},
@@ -75,6 +75,13 @@ constexpr std::array<OpSpec, 17> kOps = {{
      "[width n] [text above|below|both|none]"},
     {"PrintPDF417", TJobOp::PrintPDF417, "PrintPDF417 \"dados\" [columns n] [level n] [module n]"},
     {"SetCodePage", TJobOp::SetCodePage, "SetCodePage windows1252|pc437|pc850|pc858|pc860"},
+    {"PrintWrapped", TJobOp::PrintWrapped, "PrintWrapped \"texto\" n"},
+    {"SetColumns", TJobOp::SetColumns,
+     "SetColumns largura left|right|center [largura left|right|center ...]"},
+    {"PrintRow", TJobOp::PrintRow, "PrintRow \"célula\" [\"célula\" ...]"},
+    {"PrintRule", TJobOp::PrintRule, "PrintRule [single|double]"},
+    {"SetTextSize", TJobOp::SetTextSize, "SetTextSize largura altura"},
+    {"SetInverted", TJobOp::SetInverted, "SetInverted true|false"},
 }};
 
 template <class T>
@@ -111,8 +118,17 @@ constexpr std::array<Named<TCodePage>, 5> kCodePages = {{{"windows1252", cpWindo
                                                          {"pc850", cpPC850},
                                                          {"pc858", cpPC858},
                                                          {"pc860", cpPC860}}};
-// The settings after the data of PrintBarcode and PrintPDF417.
-enum class TSetting { Height, Width, Text, Columns, Level, Module };
+constexpr std::array<Named<TAlignment>, 3> kColumnAlignments = {
+    {{"left", taLeftJustify}, {"right", taRightJustify}, {"center", taCenter}}};
+constexpr std::array<Named<TRuleStyle>, 2> kRuleStyles = {
+    {{"single", rsSingle}, {"double", rsDouble}}};
+constexpr std::array<Named<TCutKind>, 2> kCutKinds = {{{"partial", ckPartial}, {"full", ckFull}}};
+constexpr std::array<Named<TQRErrorLevel>, 4> kQRLevels = {
+    {{"L", qlLevelL}, {"M", qlLevelM}, {"Q", qlLevelQ}, {"H", qlLevelH}}};
+// The settings after the data of PrintBarcode, PrintPDF417 and PrintQRCode.
+enum class TSetting { Height, Width, Text, Columns, Level, Module, Size, QRLevel };
+constexpr std::array<Named<TSetting>, 2> kQRSettings = {
+    {{"size", TSetting::Size}, {"level", TSetting::QRLevel}}};
 constexpr std::array<Named<TSetting>, 3> kBarcodeSettings = {
     {{"height", TSetting::Height}, {"width", TSetting::Width}, {"text", TSetting::Text}}};
 constexpr std::array<Named<TSetting>, 3> kPDF417Settings = {
@@ -265,9 +281,51 @@ TJobOperation ParseLine(std::string_view line) {
   switch (spec->op) {
     case TJobOp::Initialize:
     case TJobOp::NewLine:
-    case TJobOp::CutPaper:
     case TJobOp::OpenDrawer:
       expect(0);
+      break;
+    case TJobOp::CutPaper:
+      if (given > 0) {
+        expect(1);
+        op.HasCutKind = true;
+        op.Cut = Lookup(kCutKinds, arg(0));
+      }
+      break;
+    case TJobOp::PrintWrapped:
+      expect(2);
+      op.Text = ParseText(arg(0));
+      op.Count = ParseCount(arg(1));
+      break;
+    case TJobOp::SetColumns:
+      if (given < 2 || given % 2 != 0) {
+        throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
+      }
+      for (size_t i = 0; i < given; i += 2) {
+        op.Columns.push_back({ParseCount(arg(i)), Lookup(kColumnAlignments, arg(i + 1))});
+      }
+      break;
+    case TJobOp::PrintRow:
+      if (given < 1) expect(1);
+      for (size_t i = 0; i < given; ++i) op.Cells.push_back(ParseText(arg(i)));
+      break;
+    case TJobOp::PrintRule:
+      if (given > 0) {
+        expect(1);
+        op.Rule = Lookup(kRuleStyles, arg(0));
+      }
+      break;
+    case TJobOp::SetTextSize:
+      expect(2);
+      op.TextWidth = ParseCount(arg(0));
+      op.TextHeight = ParseCount(arg(1));
+      if (op.TextWidth < 1 || op.TextWidth > 8 || op.TextHeight < 1 || op.TextHeight > 8) {
+        throw Exception(
+            FormatMessage(tillvoxstr::STextSizeRange.Value(), op.TextWidth, op.TextHeight));
+      }
+      break;
+    case TJobOp::SetInverted:
+      expect(1);
+      op.Inverted = Lookup(kBooleans, arg(0));
       break;
     case TJobOp::LineFeed:
       expect(1);
@@ -296,6 +354,20 @@ TJobOperation ParseLine(std::string_view line) {
       op.HumanReadable = Lookup(kBooleans, arg(2));
       break;
     case TJobOp::PrintQRCode:
+      if (given < 1) expect(1);
+      op.Text = ParseText(arg(0));
+      // Name-value pairs, in any order; without them, the original form.
+      for (size_t i = 1; i < given; i += 2) {
+        const TSetting setting = Lookup(kQRSettings, arg(i));
+        if (i + 1 >= given) throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
+        op.HasQROptions = true;
+        if (setting == TSetting::Size) {
+          op.QR.ModuleSize = ParseCount(arg(i + 1));
+        } else {
+          op.QR.Level = Lookup(kQRLevels, arg(i + 1));
+        }
+      }
+      break;
     case TJobOp::SendText:
       expect(1);
       op.Text = ParseText(arg(0));
@@ -344,6 +416,9 @@ TJobOperation ParseLine(std::string_view line) {
             break;
           case TSetting::Module:
             op.PDF417.ModuleWidth = ParseCount(value);
+            break;
+          case TSetting::Size:
+          case TSetting::QRLevel:
             break;
         }
       }
@@ -424,7 +499,11 @@ void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
       printer.LineFeed(op.Count);
       break;
     case TJobOp::CutPaper:
-      printer.CutPaper();
+      if (op.HasCutKind) {
+        printer.CutPaper(op.Cut);
+      } else {
+        printer.CutPaper();
+      }
       break;
     case TJobOp::OpenDrawer:
       printer.OpenDrawer();
@@ -445,7 +524,11 @@ void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
       printer.PrintCode128(op.Text, op.Subset, op.HumanReadable);
       break;
     case TJobOp::PrintQRCode:
-      printer.PrintQRCode(op.Text);
+      if (op.HasQROptions) {
+        printer.PrintQRCode(op.Text, op.QR);
+      } else {
+        printer.PrintQRCode(op.Text);
+      }
       break;
     case TJobOp::SendText:
       printer.SendText(op.Text);
@@ -464,6 +547,24 @@ void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
       break;
     case TJobOp::SetCodePage:
       printer.SetCodePage(op.CodePage);
+      break;
+    case TJobOp::PrintWrapped:
+      printer.PrintWrapped(op.Text, op.Count);
+      break;
+    case TJobOp::SetColumns:
+      printer.SetColumns(op.Columns);
+      break;
+    case TJobOp::PrintRow:
+      printer.PrintRow(op.Cells);
+      break;
+    case TJobOp::PrintRule:
+      printer.PrintRule(op.Rule);
+      break;
+    case TJobOp::SetTextSize:
+      printer.SetTextSize(op.TextWidth, op.TextHeight);
+      break;
+    case TJobOp::SetInverted:
+      printer.SetInverted(op.Inverted);
       break;
   }
 }

@@ -13,7 +13,8 @@
 //   Initialize            NewLine               LineFeed n
 //   CutPaper              OpenDrawer            SetFontWidth w
 //   SetFontStyles [s ...] SetAlignment a        Print "text" n
-//   PrintCode128 "data" subset bool             PrintQRCode "data"
+//   PrintCode128 "data" subset bool
+//   PrintQRCode "data" [size n] [level L|M|Q|H]
 //   SendText "text"       SendBytes "codes"
 //   PrintImage "file" [threshold|diffusion]   (a relative file name is taken
 //                                             from the script's folder)
@@ -21,6 +22,14 @@
 //       kinds ean13 ean8 upca upce code39 itf codabar code93
 //   PrintPDF417 "data" [columns n] [level n] [module n]
 //   SetCodePage windows1252|pc437|pc850|pc858|pc860
+//   CutPaper [partial|full]
+//   PrintWrapped "text" n                       (broken at spaces to the line)
+//   SetColumns width left|right|center [width left|right|center ...]
+//                                               (width 0: the rest of the line)
+//   PrintRow "cell" ["cell" ...]                (one cell per column)
+//   PrintRule [single|double]
+//   SetTextSize width height                    (1..8 each)
+//   SetInverted true|false
 #pragma once
 
 #include <cstdint>
@@ -50,7 +59,13 @@ enum class TJobOp {
   PrintImage,
   PrintBarcode,
   PrintPDF417,
-  SetCodePage
+  SetCodePage,
+  PrintWrapped,
+  SetColumns,
+  PrintRow,
+  PrintRule,
+  SetTextSize,
+  SetInverted
 };
 
 // One operation and its arguments; only those of its kind are meaningful.
@@ -69,6 +84,16 @@ struct TJobOperation {
   TBarcodeOptions BarcodeOptions;
   TPDF417Options PDF417;
   TCodePage CodePage = cpWindows1252;
+  std::vector<TColumn> Columns;    // SetColumns
+  std::vector<std::string> Cells;  // PrintRow
+  TRuleStyle Rule = rsSingle;
+  uint8_t TextWidth = 1;  // SetTextSize
+  uint8_t TextHeight = 1;
+  bool Inverted = false;
+  bool HasQROptions = false;  // PrintQRCode with size or level
+  TQRCodeOptions QR;
+  bool HasCutKind = false;  // CutPaper partial|full
+  TCutKind Cut = ckFull;
 };
 
 // A bad line, or an operation that failed: the message is "linha N: " and

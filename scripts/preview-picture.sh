@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Draws the full demonstration receipt of two models side by side into
 # docs/recibo-completo.png (the README's picture), from the bytes the real
-# demonstration job sends, and a receipt of another encoder into
-# docs/outro-codificador.png: scripts/preview-picture.sh [BUILD_DIR]
+# demonstration job sends, a receipt of another encoder into
+# docs/outro-codificador.png, and examples/recibo-colunas.job on a 32-column and a
+# 48-column model into docs/recibo-colunas.png:
+# scripts/preview-picture.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,3 +23,11 @@ echo "picture: docs/recibo-completo.png"
 "$bin" render --model "Epson TM-T20" "$root/tests/preview/fixtures/point-of-sale-raster.bin" \
   -o "$root/docs/outro-codificador.png" 2>/dev/null
 echo "picture: docs/outro-codificador.png"
+# The example receipt, laid out in columns and rules by the job script, on
+# a 32-column and a 48-column model side by side.
+cd "$work"
+"$bin" run --model "Xprinter XP-58" --device ./xp58.bin "$root/examples/recibo-colunas.job"
+"$bin" run --model "Epson TM-T20" --device ./tmt20.bin "$root/examples/recibo-colunas.job"
+"$bin" render --model "Xprinter XP-58" xp58.bin --model "Epson TM-T20" tmt20.bin \
+  -o "$root/docs/recibo-colunas.png"
+echo "picture: docs/recibo-colunas.png"

@@ -81,7 +81,9 @@ const std::map<std::string, std::string> kOperationText = {
     {"Initialize", "Inicializa a impressora."},
     {"NewLine", "Termina a linha."},
     {"LineFeed", "Avança n linhas."},
-    {"CutPaper", "Corta o papel."},
+    {"CutPaper",
+     "Corta o papel com o corte usual do modelo; partial (parcial) ou full (total) pede esse "
+     "corte, nos modelos que o têm."},
     {"OpenDrawer", "Abre a gaveta de dinheiro."},
     {"SetFontWidth", "Largura da fonte: normal, condensada ou expandida."},
     {"SetFontStyles", "Estilos da fonte; sem nenhum, volta ao texto simples."},
@@ -89,7 +91,11 @@ const std::map<std::string, std::string> kOperationText = {
     {"Print", "Imprime o texto e depois n quebras de linha."},
     {"PrintCode128",
      "Imprime um código de barras Code 128 no subconjunto dado; true imprime também os dígitos."},
-    {"PrintQRCode", "Imprime um código QR."},
+    {"PrintQRCode",
+     "Imprime um código QR; size é o lado do módulo em pontos (na faixa do modelo: 1 a 16 em "
+     "ESC/POS e "
+     "Daruma, 1 a 24 na Bematech, 4 a 16 de 4 em 4 na Datecs) e level a correção de erros "
+     "(L, M, Q ou H). Sem eles, o código sai como sempre saiu."},
     {"SendText", "Envia o texto à impressora tal como está."},
     {"SendBytes", "Envia os bytes dados por seus códigos decimais separados por vírgulas."},
     {"PrintImage",
@@ -102,6 +108,23 @@ const std::map<std::string, std::string> kOperationText = {
     {"PrintPDF417",
      "Imprime um código PDF417 com as colunas, o nível de correção e o módulo dados."},
     {"SetCodePage", "Tabela de caracteres do texto que se segue; Initialize volta a windows1252."},
+    {"PrintWrapped",
+     "Imprime o texto quebrado nos espaços em linhas da largura da linha (caracteres, não "
+     "bytes); uma palavra maior que a linha é cortada no fim da linha. Depois, n quebras."},
+    {"SetColumns",
+     "Define as colunas de PrintRow: largura em caracteres (0: o que sobra da linha) e "
+     "alinhamento de cada uma, com um espaço entre colunas. Larguras que não cabem na linha são "
+     "recusadas."},
+    {"PrintRow",
+     "Imprime uma célula por coluna; uma célula maior que a coluna continua nas linhas "
+     "seguintes, dentro da coluna, com as outras colunas em branco."},
+    {"PrintRule",
+     "Imprime uma linha de um lado a outro: single (-) ou double (=), ou os traços de "
+     "desenho de caixa nas tabelas pc437, pc850, pc858 e pc860."},
+    {"SetTextSize",
+     "Largura e altura do texto, de 1 a 8 cada (GS !), dentro do que o modelo tem; a linha "
+     "passa a ter a largura dividida pela largura do texto. Initialize volta a 1 1."},
+    {"SetInverted", "Texto branco sobre preto (true) ou normal (false), nos modelos que o têm."},
 };
 
 void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {

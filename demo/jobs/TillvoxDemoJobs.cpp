@@ -323,7 +323,8 @@ void RunLogoJob(const TDemoHost& host, const TPicture& logo) {
     p.SetFontStyles(kNone);
     p.Print("Rua das Flores, 100 - Centro", 1);
     p.SetAlignment(taLeftJustify);
-    p.Print(Dashes(p), 3);
+    p.PrintRule();
+    p.LineFeed(2);
     p.CutPaper();
   });
 }
