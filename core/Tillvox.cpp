@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/BuiltinModels.h"
 #include "core/TillvoxBarcode.h"
 #include "core/TillvoxImage.h"
-#include "drivers/TillvoxDrivers.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Text.h"

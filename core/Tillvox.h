@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/CommandFamily.h"
+#include "core/SerialParams.h"
 #include "core/TillvoxStatus.h"
-#include "devices/VkSerialComm.h"
 #include "platform/Printers.h"
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"

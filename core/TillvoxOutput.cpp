@@ -6,6 +6,7 @@
 
 #include "core/Tillvox.h"
 #include "devices/VkPrinterStream.h"
+#include "devices/VkSerialComm.h"
 #include "devices/VkSocketStream.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"

@@ -1,13 +1,8 @@
 // The built-in models of the driver units, in the fixed order in which the
-// units register them (after the two generic models of the core).
+// units register them (after the two generic models of the core). The
+// declaration is the core's (core/BuiltinModels.h); this header stays for
+// the code that includes it.
 #pragma once
 
-#include <vector>
-
+#include "core/BuiltinModels.h"
 #include "core/Tillvox.h"
-
-namespace tillvox {
-
-void AppendBuiltinDrivers(std::vector<const TTillvoxPrinterClass*>& registry);
-
-}  // namespace tillvox
