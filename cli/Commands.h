@@ -3,8 +3,6 @@
 // command line is parsed; the runner returns the exit code.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <functional>
 #include <istream>
 #include <optional>
@@ -13,6 +11,11 @@
 
 #include "cli/DeliveryOptions.h"
 #include "cli/SerialOptions.h"
+
+// The parser's header is heavy and only the files that add options need it.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace tillvox::cli {
 

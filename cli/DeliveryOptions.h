@@ -4,11 +4,14 @@
 // standard error.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <ostream>
 #include <string>
+
+// The parser's header is heavy and only the files that add options need it.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace tillvox::cli {
 

@@ -1,6 +1,8 @@
 // A build without the preview library (the Windows one): `render`, `serve`
 // and --preview stay on the command line, so scripts get a clear message instead
 // of an unknown option.
+#include <CLI/CLI.hpp>
+
 #include <string>
 
 #include "cli/Commands.h"

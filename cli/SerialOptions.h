@@ -1,12 +1,15 @@
 // The twelve serial-port options shared by the subcommands that open a device.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The parser's header is heavy and only the files that add options need it.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace tillvox {
 class TVkSerialCommParams;

@@ -2,10 +2,13 @@
 // print server instead of the one the system picks.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <optional>
 #include <string>
+
+// The parser's header is heavy and only the files that add options need it.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace tillvox::cli {
 
