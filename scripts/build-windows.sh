@@ -32,8 +32,18 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 120 wineserver -w
 fi
 
+# Ninja and ccache when installed, as in scripts/build.sh.
+speed=()
+generator="Unix Makefiles"
+if command -v ninja >/dev/null; then generator=Ninja; fi
+if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=$generator" "$dir/CMakeCache.txt"; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
+if command -v ccache >/dev/null; then
+  speed+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 # The test command treats warnings as errors, as on Linux.
-cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+cmake -S . -B "$dir" -G "$generator" "${speed[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLVOX_LINUX_TILLVOX="$linux_tillvox" \
   -DTILLVOX_WARNINGS_AS_ERRORS=$([ $run_tests = 1 ] && echo ON || echo OFF) \
   >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }

@@ -4,6 +4,8 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
+      # faster builds: Ninja, a compiler cache, a faster linker
+      ninja-build ccache lld
       libgtest-dev libgmock-dev libbenchmark-dev
       libicu-dev libfmt-dev libsimpleini-dev libcli11-dev
       libcups2-dev cups-daemon cups-client
