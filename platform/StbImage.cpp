@@ -2,6 +2,7 @@
 // formats this system's picture decoder leaves to it.
 #include "platform/PictureDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,36 @@ bool JpegTablesSound(std::string_view b) {
   return false;
 }
 
+// stb_image reads zeros where a file ends before its pixels do, so a picture
+// cut short would print its missing rows black. Read through these callbacks,
+// a read asked for after the last byte marks the file as cut short.
+struct Reader {
+  std::string_view bytes;
+  size_t at = 0;
+  bool pastEnd = false;
+};
+
+int Read(void* user, char* data, int size) {
+  auto& r = *static_cast<Reader*>(user);
+  const size_t n = std::min(r.bytes.size() - r.at, static_cast<size_t>(size));
+  if (n == 0) r.pastEnd = true;
+  std::copy_n(r.bytes.data() + r.at, n, data);
+  r.at += n;
+  return static_cast<int>(n);
+}
+
+// Skipping past the end (a last row without its padding) reads nothing.
+void Skip(void* user, int n) {
+  auto& r = *static_cast<Reader*>(user);
+  const auto ahead = static_cast<size_t>(std::max(n, 0));
+  r.at = ahead > r.bytes.size() - r.at ? r.bytes.size() : r.at + ahead;
+}
+
+int AtEnd(void* user) {
+  const auto& r = *static_cast<Reader*>(user);
+  return r.at == r.bytes.size() ? 1 : 0;
+}
+
 }  // namespace
 
 bool DecodeWithStb(std::string_view bytes, const SizeCheck& check, Decoded& out) {
@@ -76,10 +107,18 @@ bool DecodeWithStb(std::string_view bytes, const SizeCheck& check, Decoded& out)
   int h = 0;
   int channels = 0;
   if (stbi_info_from_memory(data, size, &w, &h, &channels) == 0) return false;
+  // A BMP stored top down states a negative height; stb_image reports it as
+  // stated and cannot load the one without a positive counterpart.
+  if (bytes.substr(0, 2) == "BM" && h < 0) {
+    if (h == INT_MIN) return false;
+    h = -h;
+  }
   check(static_cast<uint64_t>(w), static_cast<uint64_t>(h));
+  Reader reader{bytes};
+  const stbi_io_callbacks callbacks{&Read, &Skip, &AtEnd};
   std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load_from_memory(data, size, &w, &h, &channels, 4), stbi_image_free);
-  if (!pixels) return false;
+      stbi_load_from_callbacks(&callbacks, &reader, &w, &h, &channels, 4), stbi_image_free);
+  if (!pixels || reader.pastEnd) return false;
   check(static_cast<uint64_t>(w), static_cast<uint64_t>(h));
   out.Width = static_cast<uint32_t>(w);
   out.Height = static_cast<uint32_t>(h);

@@ -45,8 +45,10 @@ std::string GifHeader(uint16_t w, uint16_t h) {
          static_cast<char>(h & 0xFF) + static_cast<char>(h >> 8) + "\x80\0\0"s;
 }
 
+// A BMP file header and information header (pixels from byte 54), and no
+// pixels.
 std::string BmpHeader(uint32_t w, uint32_t h) {
-  std::string b = "BM"s + std::string(12, '\0') + "\x28\0\0\0"s;
+  std::string b = "BM"s + std::string(8, '\0') + "\x36\0\0\0\x28\0\0\0"s;
   for (uint32_t v : {w, h}) {
     for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i));
   }
@@ -104,6 +106,7 @@ TEST(Picture, EveryFormatDecodesToTheSamePicture) {
       {"half-interlaced.gif", false},
       {"half-transparent.gif", true},
       {"half.bmp", false},
+      {"half-topdown.bmp", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -133,6 +136,8 @@ TEST(Picture, EveryFormatDecodesToTheSamePicture) {
 TEST(Picture, DamagedFilesOfEachFormatAreRefused) {
   const std::string jpeg = ReadFile(kPictures + "half.jpg");
   const std::string gif = ReadFile(kPictures + "half.gif");
+  const std::string bmp = ReadFile(kPictures + "half.bmp");
+  const std::string topDown = ReadFile(kPictures + "half-topdown.bmp");
   // A Huffman table whose code counts add up to far more than the 256
   // symbols a table can have (a fault some decoders write memory over).
   std::string overfullTable = jpeg;
@@ -147,14 +152,12 @@ TEST(Picture, DamagedFilesOfEachFormatAreRefused) {
       {"JPEG with an overfull Huffman table", overfullTable},
       {"JPEG with only its start", "\xff\xd8\xff"s},
       {"GIF that ends before any frame", gif.substr(0, 13) + ";"},
+      {"GIF cut short", gif.substr(0, gif.size() - 12)},
+      {"BMP cut short", bmp.substr(0, bmp.size() - 40)},
+      {"top-down BMP cut short", topDown.substr(0, topDown.size() - 40)},
+      {"BMP header of 4096 x 4096 and no pixels", BmpHeader(4096, 4096)},
   };
-  std::vector<std::pair<const char*, std::string>> damaged;
-  for (const auto& c : cases) damaged.emplace_back(c.what, c.bytes);
-#ifndef _WIN32
-  // stb_image, the Windows build's decoder, prints the rows that arrived.
-  damaged.emplace_back("GIF cut short", gif.substr(0, gif.size() - 12));
-#endif
-  for (const auto& [what, bytes] : damaged) {
+  for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     try {
       DecodePicture(bytes, "x");

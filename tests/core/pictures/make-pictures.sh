@@ -15,3 +15,7 @@ convert "${base[@]}" -strip -interlace GIF half-interlaced.gif
 # White made transparent: the right half has no pixels.
 convert "${base[@]}" -strip -transparent white half-transparent.gif
 convert "${base[@]}" -strip -type TrueColor bmp3:half.bmp
+# The same rows stored top down, as a negative height says (the picture is
+# the same either way up).
+cp half.bmp half-topdown.bmp
+printf '\373\377\377\377' | dd of=half-topdown.bmp bs=1 seek=22 conv=notrunc status=none
