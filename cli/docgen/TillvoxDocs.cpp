@@ -228,7 +228,7 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
              "tillvox run --model \"Epson TM-T20\" --device Balcao recibo.job\n"
              "tillvox run --model \"Daruma DR800\" --device COM1 --speed 9600 --parity Nenhuma "
              "recibo.job\n"
-             "tillvox demo full --model \"Elgin i9\" --device recibo.prn --preview recibo.png\n"
+             "tillvox demo full --model \"Elgin i9\" --device ./recibo.prn --preview recibo.png\n"
              "tillvox render --model \"Epson TM-T20\" recibo.prn -o recibo.png\n"
              "tillvox serve --model \"Epson TM-T20\" --listen 127.0.0.1:9100 --out trabalhos\n")
       << ".fi\n"
