@@ -156,8 +156,11 @@ void TVkSocketStream::Finish() {
   const bool closed =
       connection_->ShutdownAndWait(ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms));
   // A printer that keeps the connection open after taking every byte has
-  // printed all the same; one that left bytes unacknowledged has not.
-  if (!closed && connection_->Acknowledged() < attempted_) {
+  // printed all the same; one that left bytes unacknowledged has not, nor
+  // one that reset the connection: a reset throws away what its buffer
+  // held, acknowledged or not.
+  const bool reset = !closed && connection_->Error() == net::TNetError::Lost;
+  if (!closed && (reset || connection_->Acknowledged() < attempted_)) {
     RaiseTransferError(connection_->Error() == net::TNetError::TimedOut ? SNotConfirmed : SLost);
   }
   connection_->Close();

@@ -14,8 +14,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/Socket.h"
 
@@ -83,6 +88,58 @@ std::string TTcpConnection::ErrorText() const {
   return ::strerror_r(code_, buf, sizeof buf);
 }
 
+namespace {
+
+// getaddrinfo has no time limit of its own (a silent resolver holds it for
+// its attempts times its time-out), so it runs on a thread of its own that
+// is left behind, and cleans up after itself, when the deadline passes.
+struct TLookup {
+  std::mutex mutex;
+  std::condition_variable done_cv;
+  bool done = false;
+  bool abandoned = false;
+  int rc = 0;
+  int error = 0;
+  addrinfo* list = nullptr;
+};
+
+bool LookUp(const std::string& host, const std::string& service, const addrinfo& hints,
+            Clock::time_point deadline, addrinfo*& list, int& rc) {
+  auto lookup = std::make_shared<TLookup>();
+  try {
+    std::thread([lookup, host, service, hints] {
+      addrinfo* found = nullptr;
+      const int result = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+      const int error = errno;
+      std::lock_guard<std::mutex> lock(lookup->mutex);
+      if (lookup->abandoned) {
+        if (found != nullptr) ::freeaddrinfo(found);
+        return;
+      }
+      lookup->rc = result;
+      lookup->error = error;
+      lookup->list = found;
+      lookup->done = true;
+      lookup->done_cv.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: looked up here, unbounded, rather than not at all.
+    rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(lookup->mutex);
+  if (!lookup->done_cv.wait_until(lock, deadline, [&] { return lookup->done; })) {
+    lookup->abandoned = true;
+    return false;
+  }
+  rc = lookup->rc;
+  errno = lookup->error;
+  list = lookup->list;
+  return true;
+}
+
+}  // namespace
+
 bool TTcpConnection::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs) {
   Close();
   sent_ = 0;
@@ -93,7 +150,14 @@ bool TTcpConnection::Connect(const std::string& host, uint16_t port, uint32_t ti
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* list = nullptr;
-  const int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
+  int rc = 0;
+  if (!LookUp(host, std::to_string(port), hints, deadline, list, rc)) {
+    // The resolver did not answer in time: the connect time covers it too.
+    error_ = TNetError::Resolve;
+    code_ = EAI_AGAIN;
+    resolver_code_ = true;
+    return false;
+  }
   if (rc != 0) {
     error_ = TNetError::Resolve;
     code_ = rc == EAI_SYSTEM ? errno : rc;

@@ -14,6 +14,8 @@ pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
       # a PDF417 reader for the preview's round-trip test
       libzxing-dev
       socat xvfb xauth x11-utils imagemagick fonts-dejavu-core
+      # a network namespace with a silent resolver for the name look-up test
+      iproute2
       # fonts a user's desktop has, so the suite runs against their metrics
       fonts-noto-mono fonts-urw-base35 fonts-liberation fonts-droid-fallback
       # packaging and documentation checks

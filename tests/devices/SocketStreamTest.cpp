@@ -172,6 +172,19 @@ TEST(SocketStream, LostConnectionIsReportedWithTheAcceptedCount) {
   EXPECT_LT(accepted, attempted);
 }
 
+// A printer that resets the connection once it has every byte (the kernel
+// acknowledged them all) may have thrown them away: a failure with the count.
+TEST(SocketStream, ResetAfterTheLastByteIsAFailure) {
+  TcpPrinter printer(TcpPrinter::Options{.resetAfter = 6});
+  TTillvox tillvox;
+  tillvox.DeviceName = printer.Device();
+  tillvox.Open();
+  tillvox.SendText("recibo");
+  const std::string error = ErrorOf<EStreamError>([&] { tillvox.Close(); });
+  EXPECT_EQ(error, "A conexão com a impressora de rede " + printer.Device().substr(9) +
+                       " foi perdida: 6 de 6 bytes foram aceitos.");
+}
+
 // The listening side a stand-in printer uses: a port of the system's
 // choosing that nobody else may take, and the client's bytes read through
 // the accepted connection.

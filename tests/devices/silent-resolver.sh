@@ -1,0 +1,36 @@
+#!/bin/bash
+# A name lookup honours the connect time-out: with a resolver that takes the
+# query and never answers, tillvox run on socket://NAME fails within the
+# 5 s connect time, not after the resolver's own attempts (2 x 5 s here).
+# Runs in its own user, network and mount namespaces, so nothing leaves the
+# machine: the resolver is a silent UDP listener on loopback.
+# Usage: silent-resolver.sh TILLVOX
+set -u
+tillvox=$1
+tmp=$(mktemp -d /tmp/tvx-dns-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+printf 'nameserver 127.0.0.1\noptions timeout:5 attempts:2\n' >"$tmp/resolv.conf"
+printf 'Print "recibo" 1\n' >"$tmp/job.txt"
+if ! unshare -r -n -m true 2>/dev/null; then
+  echo "SKIP: no user and network namespaces here (unshare -r -n -m)"
+  exit 77
+fi
+export tillvox tmp
+unshare -r -n -m bash -c '
+  set -u
+  ip link set lo up || exit 1
+  mount --bind "$tmp/resolv.conf" /etc/resolv.conf || exit 1
+  socat -u UDP-RECV:53,bind=127.0.0.1 OPEN:/dev/null & listener=$!
+  sleep 0.3
+  start=$(date +%s%N)
+  "$tillvox" run --device socket://caixa.lan "$tmp/job.txt" 2>"$tmp/err"
+  code=$?
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  kill $listener
+  echo "exit $code after $took ms: $(cat "$tmp/err")"
+  [ $code -eq 1 ] || { echo "FAIL: exit code $code, 1 expected"; exit 1; }
+  grep -q "^Não foi possível encontrar o endereço da impressora de rede \"caixa.lan\": " "$tmp/err" ||
+    { echo "FAIL: message"; exit 1; }
+  [ $took -ge 4500 ] && [ $took -lt 7000 ] || { echo "FAIL: took $took ms, about 5000 expected"; exit 1; }
+  echo ok
+'
