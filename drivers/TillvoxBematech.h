@@ -12,6 +12,8 @@ namespace tillvox {
 /// Bematech's ESC/POS variant, parent of the Bematech models.
 class TTillvoxBematech : public TTillvoxESCPOS48 {
  public:
+  /// The command set this class's models speak, stored with each model at
+  /// registration (the preview reads it there, not from the class).
   static constexpr TCommandFamily kCommandFamily = TCommandFamily::Bematech;
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   std::string GetCodePageCommand() const override;

@@ -12,6 +12,8 @@ namespace tillvox {
 /// Daruma's ESC/POS variant, parent of the Daruma models.
 class TTillvoxDaruma : public TTillvoxESCPOS48 {
  public:
+  /// The command set this class's models speak, stored with each model at
+  /// registration (the preview reads it there, not from the class).
   static constexpr TCommandFamily kCommandFamily = TCommandFamily::Daruma;
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   void SetFontStyles(TFontStyles styles) override;

@@ -12,6 +12,8 @@ namespace tillvox {
 /// Datecs's variant of the Epson commands, parent of the Datecs models.
 class TTillvoxDatecs : public TTillvoxEpson {
  public:
+  /// The command set this class's models speak, stored with each model at
+  /// registration (the preview reads it there, not from the class).
   static constexpr TCommandFamily kCommandFamily = TCommandFamily::Datecs;
   using TTillvoxEpson::TTillvoxEpson;
   std::string GetCodePageCommand() const override;

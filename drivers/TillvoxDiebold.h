@@ -11,6 +11,8 @@ namespace tillvox {
 /// Diebold Procomp IM4X3T_A.
 class TTillvoxDieboldProcompIM4X3T_A : public TTillvoxESCPOS48 {
  public:
+  /// The command set this class's models speak, stored with each model at
+  /// registration (the preview reads it there, not from the class).
   static constexpr TCommandFamily kCommandFamily = TCommandFamily::Diebold;
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   static std::string GetName();  ///< "Diebold Procomp IM4X3T_A".

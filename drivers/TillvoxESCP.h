@@ -12,6 +12,8 @@ namespace tillvox {
 /// The ESC/P command set, parent of the ESC/P models.
 class TTillvoxESCP : public TTillvoxGeneric {
  public:
+  /// The command set this class's models speak, stored with each model at
+  /// registration (the preview reads it there, not from the class).
   static constexpr TCommandFamily kCommandFamily = TCommandFamily::EscP;
   using TTillvoxGeneric::TTillvoxGeneric;
   void Initialize() override;

@@ -22,6 +22,8 @@ extern TResourceString SQRCodeTooLong;    ///< QR data longer than the model's c
 /// The ESC/POS command set, parent of every ESC/POS model.
 class TTillvoxESCPOS : public TTillvoxGeneric {
  public:
+  /// The command set this class's models speak, stored with each model at
+  /// registration (the preview reads it there, not from the class).
   static constexpr TCommandFamily kCommandFamily = TCommandFamily::EscPos;
   using TTillvoxGeneric::TTillvoxGeneric;
 
