@@ -175,6 +175,11 @@ TEST(SocketStream, LostConnectionIsReportedWithTheAcceptedCount) {
 // A printer that resets the connection once it has every byte (the kernel
 // acknowledged them all) may have thrown them away: a failure with the count.
 TEST(SocketStream, ResetAfterTheLastByteIsAFailure) {
+#ifdef _WIN32
+  // Under Wine the stand-in's reset (linger 0) reaches the client as an
+  // orderly close, so the case cannot be staged there.
+  GTEST_SKIP() << "the stand-in printer cannot reset the connection under Wine";
+#endif
   TcpPrinter printer(TcpPrinter::Options{.resetAfter = 6});
   TTillvox tillvox;
   tillvox.DeviceName = printer.Device();
