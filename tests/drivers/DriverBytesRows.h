@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "core/Tillvox.h"
+#include "support/ByteRows.h"
 #include "support/ModelNames.h"
 
 namespace tillvox::test::driverbytes {
 
-using Writes = std::vector<std::string>;
-
-struct ByteCase {
-  std::vector<const char*> models;  // each prints exactly these writes
-  const char* operation;
-  void (*run)(TTillvox&);
-  Writes writes;
-};
+using test::ByteCase;
 
 const ByteCase kCases[] = {
     // ------------------------------------------------ every model, one row per family

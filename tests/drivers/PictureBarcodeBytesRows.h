@@ -9,11 +9,10 @@
 
 #include "core/Tillvox.h"
 #include "core/TillvoxImage.h"
+#include "support/ByteRows.h"
 #include "support/ModelNames.h"
 
 namespace tillvox::test::picturebytes {
-
-using Writes = std::vector<std::string>;
 
 // A picture from rows of '#' (black), '.' (white) and 't' (black but fully
 // transparent, so white on paper).
@@ -33,13 +32,7 @@ const TImageOptions kThreshold{dtThreshold, false};
 // 10 x 2: rows 80 40 and 40 00.
 const TPicture kSmall = Picture({"#........#", ".#...t...."});
 
-struct ByteCase {
-  std::vector<const char*> models;
-  const char* operation;
-  void (*run)(TTillvox&);
-  Writes writes;  // empty with error set: refused
-  const char* error = nullptr;
-};
+using test::ByteCase;
 
 const ByteCase kCases[] = {
     // ------------------------------------------------------------ pictures

@@ -20,34 +20,15 @@ using test::HexWrites;
 using Writes = std::vector<std::string>;
 
 using namespace test;  // the model names and Times
-using picturebytes::ByteCase;
 using picturebytes::kCases;
 
 TEST(PictureBarcodeBytes, EveryModelWritesItsCommandsOrRefusesBeforeWriting) {
-  for (const ByteCase& c : kCases) {
-    for (const char* model : c.models) {
-      SCOPED_TRACE(std::string(model) + ": " + c.operation);
-      TTillvox printer;
-      printer.SetDriverName(model);
-      const auto log = Capture(printer);
-      if (c.error == nullptr) {
-        c.run(printer);
-        EXPECT_EQ(HexWrites(log->writes), c.writes);
-        continue;
-      }
-      try {
-        c.run(printer);
-        ADD_FAILURE() << "no error";
-      } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find(model), std::string::npos) << e.what();
-      }
-      EXPECT_TRUE(log->writes.empty());
-      // The refusal leaves the printer usable.
-      printer.SendText("ok");
-      EXPECT_EQ(log->All(), "ok");
-    }
-  }
+  test::ExpectWritesOrRefusals(kCases, [](TTillvox& printer, const test::CaptureLog& log) {
+    EXPECT_TRUE(log.writes.empty());
+    // The refusal leaves the printer usable.
+    printer.SendText("ok");
+    EXPECT_EQ(log.All(), "ok");
+  });
 }
 
 struct RuleCase {

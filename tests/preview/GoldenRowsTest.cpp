@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drivers/DriverBytesRows.h"
+#include "drivers/LayoutBytesRows.h"
 #include "drivers/PictureBarcodeBytesRows.h"
 #include "preview/Preview.h"
 
@@ -77,6 +78,10 @@ TEST(GoldenRows, TheDriverByteRowsReadBackWithoutProblems) {
 
 TEST(GoldenRows, ThePictureBarcodeAndCodeTableRowsReadBackWithoutProblems) {
   ExpectNoProblems(test::picturebytes::kCases);
+}
+
+TEST(GoldenRows, TheLayoutRowsReadBackWithoutProblems) {
+  ExpectNoProblems(test::layoutbytes::kCases);
 }
 
 }  // namespace
