@@ -93,10 +93,13 @@ void Interpreter::Step() {
   pos_ += std::max(consumed, head);
 }
 
-constexpr std::array<Interpreter::Handler, kOpCount> Interpreter::Handlers() {
-  std::array<Handler, kOpCount> table{};
+constexpr Interpreter::HandlerTable Interpreter::Handlers() {
+  HandlerTable table;
   const auto set = [&](std::initializer_list<Op> ops, Handler handler) {
-    for (Op op : ops) table[static_cast<size_t>(op)] = handler;
+    for (Op op : ops) {
+      table.handlers[static_cast<size_t>(op)] = handler;
+      table.given[static_cast<size_t>(op)] = true;
+    }
   };
   set({Op::LineFeed, Op::CarriageReturn, Op::Tab, Op::FormFeed, Op::Init, Op::Silent,
        Op::LengthPrefixed, Op::RealTimeDle},
@@ -127,16 +130,16 @@ constexpr std::array<Interpreter::Handler, kOpCount> Interpreter::Handlers() {
 // Returns how many bytes the command took, when more than its code and
 // fixed parameters (variable-length commands).
 size_t Interpreter::Execute(const Command& c, std::string_view rest, std::string_view params) {
-  static constexpr std::array<Handler, kOpCount> kHandlers = Handlers();
+  static constexpr HandlerTable kTable = Handlers();
   static_assert(
       [] {
-        for (Handler h : kHandlers) {
-          if (h == nullptr) return false;
+        for (bool given : kTable.given) {
+          if (!given) return false;
         }
         return true;
       }(),
       "every command kind has a handler");
-  return (this->*kHandlers[static_cast<size_t>(c.Action)])(c, rest, params);
+  return (this->*kTable.handlers[static_cast<size_t>(c.Action)])(c, rest, params);
 }
 
 namespace {

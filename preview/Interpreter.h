@@ -137,7 +137,13 @@ class Interpreter {
   // than its code and fixed parameters (variable-length commands).
   using Handler = size_t (Interpreter::*)(const Command& c, std::string_view rest,
                                           std::string_view params);
-  static constexpr std::array<Handler, kOpCount> Handlers();
+  // Which kinds were given a handler is kept beside the handlers: pointers
+  // to members cannot be compared at compile time in a sanitizer build.
+  struct HandlerTable {
+    std::array<Handler, kOpCount> handlers{};
+    std::array<bool, kOpCount> given{};
+  };
+  static constexpr HandlerTable Handlers();
 
   // Flow: Interpreter.cpp.
   const Command* Match(std::string_view rest, bool& partial) const;
