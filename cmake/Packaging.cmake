@@ -17,13 +17,49 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TillvoxConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/TillvoxConfigVersion.cmake
         DESTINATION ${config_dir})
 
-# The prefix is found from the .pc file's own place, so an unpacked or
-# relocated installation works as it is.
+# pkg-config: tillvox.pc for the library and its Portuguese catalogues,
+# tillvox-preview.pc and tillvox-controls.pc for the others. The prefix is
+# found from the .pc file's own place, so an unpacked or relocated
+# installation works as it is. A static library's dependencies are the
+# consumer's to link, so they are public there (plain --libs links);
+# a shared library's are private.
 set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH TILLVOX_PC_TO_PREFIX /root/${pc_dir} /root)
 string(REGEX REPLACE "/$" "" TILLVOX_PC_TO_PREFIX "${TILLVOX_PC_TO_PREFIX}")
-configure_file(cmake/tillvox.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tillvox.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tillvox.pc DESTINATION ${pc_dir})
+function(tillvox_pc_file name description libs requires requires_private libs_private)
+  if(TILLVOX_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
+    string(JOIN " " requires ${requires} ${requires_private})
+    string(JOIN " " libs ${libs} ${libs_private})
+    set(requires_private "")
+    set(libs_private "")
+  endif()
+  string(JOIN "\n" text
+    "prefix=\${pcfiledir}/${TILLVOX_PC_TO_PREFIX}"
+    "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}"
+    "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}/tillvox"
+    ""
+    "Name: ${name}"
+    "Description: ${description}"
+    "Version: ${PROJECT_VERSION}"
+    "Requires: ${requires}"
+    "Requires.private: ${requires_private}"
+    "Cflags: -std=c++20 -I\${includedir}"
+    "Libs: -L\${libdir} ${libs}"
+    "Libs.private: ${libs_private}"
+    "")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc CONTENT "${text}" @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc DESTINATION ${pc_dir})
+endfunction()
+tillvox_pc_file(tillvox "Receipt printer toolkit, with its Portuguese messages"
+  "-ltillvox_localization -ltillvox" "fmt" "icu-uc;libpng;libjpeg" "-lcups;-lgif;-pthread")
+if(TILLVOX_WITH_PREVIEW)
+  tillvox_pc_file(tillvox-preview "Receipt preview of the Tillvox receipt printer toolkit"
+    "-ltillvox_preview" "tillvox" "cairo;libqrencode;libpng" "-lzint")
+endif()
+if(TILLVOX_WITH_CONTROLS)
+  tillvox_pc_file(tillvox-controls "Qt widgets of the Tillvox receipt printer toolkit"
+    "-ltillvox_controls" "tillvox;Qt6Widgets" "" "")
+endif()
 
 # The copyright notice and the change log every Debian package carries (the
 # log compressed as Debian policy asks, without a time stamp).

@@ -2,13 +2,17 @@
 # The toolkit as a packager and a shop developer get it: a Release build of
 # shared libraries (no Qt) with its tests, which install it and build against
 # it; then the Debian package, checked by lintian, unpacked into a scratch
-# root, and a shop application built against the unpacked files with
-# find_package(Tillvox) and with pkg-config.  release-check.sh [DIR]
+# root, and shop programs built against the unpacked files; then a Release
+# build of static libraries, installed into a scratch prefix, with the same
+# programs built against it. Each time the consumers link every installed
+# target with find_package(Tillvox) and each .pc file with pkg-config, the C
+# interface from a program in C among them.  release-check.sh [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-release}
-scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DTILLVOX_WITH_QT=OFF \
-  -DTILLVOX_BUILD_BENCH=OFF -DTILLVOX_WARNINGS_AS_ERRORS=ON -DCMAKE_INSTALL_PREFIX=/usr
+common=(-DCMAKE_BUILD_TYPE=Release -DTILLVOX_WITH_QT=OFF -DTILLVOX_BUILD_BENCH=OFF
+  -DTILLVOX_WARNINGS_AS_ERRORS=ON -DCMAKE_INSTALL_PREFIX=/usr)
+scripts/build.sh "$dir" "${common[@]}" -DBUILD_SHARED_LIBS=ON
 (cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
@@ -21,4 +25,13 @@ rm -rf "$root"
 dpkg-deb -x "$deb" "$root"
 cmake -DPREFIX="$root/usr" -DAPP_DIR="$PWD/tests/install/app" -DWORK_DIR="$PWD/$dir/deb-consumer" \
   -P tests/install/RunInstallTest.cmake
-echo "$deb: lintian without errors; a shop application builds against its contents"
+echo "$deb: lintian without errors; shop programs build against its contents"
+
+# The static libraries (the default installation): only what is installed
+# is built; the layers' objects are the shared build's, from the cache.
+static=$dir-static
+scripts/build.sh "$static" "${common[@]}" -DBUILD_SHARED_LIBS=OFF -DTILLVOX_BUILD_TESTS=OFF \
+  -DTILLVOX_PACKAGING_TESTS=OFF
+cmake -DBINARY_DIR="$PWD/$static" -DAPP_DIR="$PWD/tests/install/app" \
+  -DWORK_DIR="$PWD/$static/consumer" -P tests/install/RunInstallTest.cmake
+echo "$static: shop programs build against its static libraries"

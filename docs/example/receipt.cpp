@@ -9,6 +9,7 @@
 #include <drivers/TillvoxESCPOS.h>
 #include <localization/VkTranslation.h>
 #include <platform/Errors.h>
+#include <platform/TerminalText.h>
 
 #include <iostream>
 #include <string>
@@ -72,14 +73,15 @@ int main(int argc, char** argv) {
     printer.SerialParams.StopBits = tillvox::sbOne;
     printer.Open();
   } catch (const tillvox::Exception& e) {
-    std::cerr << e.what() << '\n';  // nothing was sent
+    // Lines of a message are parted by CR; TerminalLines shows them all.
+    std::cerr << tillvox::TerminalLines(e.what()) << '\n';  // nothing was sent
     return 1;
   }
   try {
     PrintReceipt(printer);
     printer.Close();  // completes the job; a spooler that refuses it raises here
   } catch (const tillvox::Exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << tillvox::TerminalLines(e.what()) << '\n';
     return 1;  // the printer object closes the output when it goes
   }
   std::vector<tillvox::TPrinterNameEntry> models;

@@ -39,3 +39,11 @@ execute_process(COMMAND ${WORK_DIR}/build/receipt ${WORK_DIR}/no-folder/x.prn
 if(NOT rc EQUAL 1 OR NOT err MATCHES "Não é possível abrir o arquivo")
   message(FATAL_ERROR "unexpected failure report (${rc}): ${err}")
 endif()
+
+# A message of two lines shows both on a terminal: the example prints it
+# through TerminalLines.
+execute_process(COMMAND ${WORK_DIR}/build/receipt ${WORK_DIR}/x.prn "Modelo Nenhum"
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err STREQUAL "Impressora não registrada:\nModelo Nenhum\n")
+  message(FATAL_ERROR "unexpected report of an unknown model (${rc}): ${err}")
+endif()

@@ -1,11 +1,19 @@
 // A tiny point-of-sale application built against the installed toolkit.
 #include <core/Tillvox.h>
+#include <localization/VkTranslation.h>
 
 #include <iostream>
+#include <string>
 #include <vector>
+
+// What the application does with the other installed libraries, when it is
+// built with them (preview.cpp, controls.cpp).
+std::string UsePreview();
+std::string UseControls();
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  tillvox::ApplyEmbeddedTranslations();
   std::vector<tillvox::TPrinterNameEntry> models;
   tillvox::GetPrinterNames(models);
   for (const auto& m : models) std::cout << m.Name << '\n';
@@ -15,5 +23,11 @@ int main(int argc, char** argv) {
   printer.Open();
   printer.Print("Olá", 1);
   printer.Close();
+#ifdef SHOP_APP_PREVIEW
+  std::cout << UsePreview() << '\n';
+#endif
+#ifdef SHOP_APP_CONTROLS
+  std::cout << UseControls() << '\n';
+#endif
   return 0;
 }
