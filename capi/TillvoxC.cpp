@@ -587,6 +587,75 @@ int tillvox_send_bytes(tillvox_printer* printer, const char* codes, int32_t* sen
   });
 }
 
+int tillvox_columns(tillvox_printer* printer, int32_t* columns) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(columns, "columns");
+    *columns = p.Facade.Columns();
+  });
+}
+
+int tillvox_print_wrapped(tillvox_printer* printer, const char* text, int32_t line_breaks) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.PrintWrapped(Text(text, "text"), Count(line_breaks, "line_breaks"));
+  });
+}
+
+int tillvox_set_columns(tillvox_printer* printer, const tillvox_column* columns, int32_t count) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(columns, "columns");
+    std::vector<TColumn> set(InRange(count, "count", 1, 255));
+    for (size_t i = 0; i < set.size(); ++i) {
+      set[i].Width = Count(columns[i].width, "width");
+      set[i].Alignment = static_cast<TAlignment>(InRange(columns[i].alignment, "alignment", 0, 2));
+    }
+    p.Facade.SetColumns(set);
+  });
+}
+
+int tillvox_print_row(tillvox_printer* printer, const char* const* cells, int32_t count) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    NotNull(cells, "cells");
+    std::vector<std::string> row(InRange(count, "count", 1, 255));
+    for (size_t i = 0; i < row.size(); ++i) row[i] = Text(cells[i], "cells");
+    p.Facade.PrintRow(row);
+  });
+}
+
+int tillvox_print_rule(tillvox_printer* printer, int32_t style) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.PrintRule(static_cast<TRuleStyle>(InRange(style, "style", 0, 1)));
+  });
+}
+
+int tillvox_set_text_size(tillvox_printer* printer, int32_t width, int32_t height) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.SetTextSize(static_cast<uint8_t>(InRange(width, "width", 1, 8)),
+                         static_cast<uint8_t>(InRange(height, "height", 1, 8)));
+  });
+}
+
+int tillvox_set_inverted(tillvox_printer* printer, int32_t inverted) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.SetInverted(InRange(inverted, "inverted", 0, 1) != 0);
+  });
+}
+
+int tillvox_print_qrcode_options(tillvox_printer* printer, const char* data, int32_t module_size,
+                                 int32_t level) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    TQRCodeOptions options;
+    options.ModuleSize = Count(module_size, "module_size");
+    options.Level = static_cast<TQRErrorLevel>(InRange(level, "level", 0, 3));
+    p.Facade.PrintQRCode(Text(data, "data"), options);
+  });
+}
+
+int tillvox_cut_paper_as(tillvox_printer* printer, int32_t kind) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    p.Facade.CutPaper(static_cast<TCutKind>(InRange(kind, "kind", 0, 1)));
+  });
+}
+
 int tillvox_read_status(tillvox_printer* printer, tillvox_printer_status* status) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
     NotNull(status, "status");

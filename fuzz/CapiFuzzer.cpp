@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int calls = 0; calls < 200 && !in.Empty(); ++calls) {
     const uint8_t call = in.Byte();
     tillvox_printer* p = nullptr;
-    switch (call % 24) {
+    switch (call % 30) {
       case 0: {
         const uint8_t m = in.Byte();
         const char* name = m < 0xf0 ? kModels[m % 7] : in.Text();
@@ -182,6 +182,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 22:
         p = pick();
         tillvox_set_serial(p, in.Text(), in.Text());
+        break;
+      case 23: {
+        p = pick();
+        // A few columns of any width and alignment, or a count that lies.
+        tillvox_column columns[4];
+        for (tillvox_column& c : columns) c = {in.Int(), in.Int()};
+        tillvox_set_columns(p, in.Byte() == 0xff ? nullptr : columns, in.Int() % 5);
+        break;
+      }
+      case 24: {
+        p = pick();
+        const char* cells[4];
+        std::string copies[4];
+        for (int i = 0; i < 4; ++i) {
+          const char* text = in.Text();
+          copies[i] = text ? text : "";
+          cells[i] = text ? copies[i].c_str() : nullptr;
+        }
+        tillvox_print_row(p, cells, in.Int() % 5);
+        break;
+      }
+      case 25:
+        p = pick();
+        tillvox_print_wrapped(p, in.Text(), in.Int());
+        tillvox_print_rule(p, in.Int());
+        break;
+      case 26: {
+        p = pick();
+        int32_t columns = 0;
+        tillvox_set_text_size(p, in.Int(), in.Int());
+        tillvox_columns(p, &columns);
+        break;
+      }
+      case 27:
+        p = pick();
+        tillvox_set_inverted(p, in.Int());
+        tillvox_cut_paper_as(p, in.Int());
+        break;
+      case 28:
+        p = pick();
+        tillvox_print_qrcode_options(p, in.Text(), in.Int(), in.Int());
         break;
       default: {
         p = pick();

@@ -25,6 +25,18 @@ public enum BarcodeKind { EAN13, EAN8, UPCA, UPCE, Code39, ITF, Codabar, Code93 
 public enum BarcodeText { None = 0, Above = 1, Below = 2, Both = 3 }
 public enum Dithering { Diffusion = 0, Threshold = 1 }
 public enum CodePage { Windows1252, PC437, PC850, PC858, PC860 }
+public enum RuleStyle { Single = 0, Double = 1 }
+public enum CutKind { Full = 0, Partial = 1 }
+public enum QRErrorLevel { L = 0, M = 1, Q = 2, H = 3 }
+
+// One column of Printer.PrintRow: a width in characters (0: what the other
+// columns leave of the line) and the alignment of its cells.
+[StructLayout(LayoutKind.Sequential)]
+public struct Column {
+  public int Width;
+  public Alignment Alignment;
+  public Column(int width, Alignment alignment) { Width = width; Alignment = alignment; }
+}
 
 // A failed call: the library's message and its status code.
 public class TillvoxException : Exception {
@@ -98,6 +110,15 @@ internal static class Native {
   [DllImport(Lib)] internal static extern int tillvox_send_raw(IntPtr p, byte[] bytes, UIntPtr size);
   [DllImport(Lib)] internal static extern int tillvox_send_bytes(IntPtr p, byte[] codes, out int sent);
   [DllImport(Lib)] internal static extern int tillvox_read_status(IntPtr p, out PrinterStatus status);
+  [DllImport(Lib)] internal static extern int tillvox_columns(IntPtr p, out int columns);
+  [DllImport(Lib)] internal static extern int tillvox_print_wrapped(IntPtr p, byte[] text, int lineBreaks);
+  [DllImport(Lib)] internal static extern int tillvox_set_columns(IntPtr p, Column[] columns, int count);
+  [DllImport(Lib)] internal static extern int tillvox_print_row(IntPtr p, IntPtr[] cells, int count);
+  [DllImport(Lib)] internal static extern int tillvox_print_rule(IntPtr p, int style);
+  [DllImport(Lib)] internal static extern int tillvox_set_text_size(IntPtr p, int width, int height);
+  [DllImport(Lib)] internal static extern int tillvox_set_inverted(IntPtr p, int inverted);
+  [DllImport(Lib)] internal static extern int tillvox_print_qrcode_options(IntPtr p, byte[] data, int moduleSize, int level);
+  [DllImport(Lib)] internal static extern int tillvox_cut_paper_as(IntPtr p, int kind);
 
   // A zero-terminated UTF-8 copy of a string.
   internal static byte[] Utf8(string text) {
@@ -259,6 +280,44 @@ public sealed class Printer : IDisposable {
     Check(Native.tillvox_send_bytes(handle, Native.Utf8(codes), out sent));
     return sent != 0;
   }
+  // Layout: characters on a line at the current font width and text size.
+  public int Columns {
+    get {
+      int columns;
+      Check(Native.tillvox_columns(handle, out columns));
+      return columns;
+    }
+  }
+  public void PrintWrapped(string text, int lineBreaks = 1) {
+    Check(Native.tillvox_print_wrapped(handle, Native.Utf8(text), lineBreaks));
+  }
+  public void SetColumns(params Column[] columns) {
+    Check(Native.tillvox_set_columns(handle, columns, columns.Length));
+  }
+  public void PrintRow(params string[] cells) {
+    // Each cell as a zero-terminated UTF-8 copy the library reads during the call.
+    var pointers = new IntPtr[cells.Length];
+    try {
+      for (int i = 0; i < cells.Length; ++i) {
+        byte[] bytes = Native.Utf8(cells[i]);
+        pointers[i] = Marshal.AllocHGlobal(bytes.Length);
+        Marshal.Copy(bytes, 0, pointers[i], bytes.Length);
+      }
+      Check(Native.tillvox_print_row(handle, pointers, cells.Length));
+    } finally {
+      foreach (IntPtr pointer in pointers) {
+        if (pointer != IntPtr.Zero) Marshal.FreeHGlobal(pointer);
+      }
+    }
+  }
+  public void PrintRule(RuleStyle style = RuleStyle.Single) { Check(Native.tillvox_print_rule(handle, (int)style)); }
+  public void SetTextSize(int width, int height) { Check(Native.tillvox_set_text_size(handle, width, height)); }
+  public void SetInverted(bool inverted) { Check(Native.tillvox_set_inverted(handle, inverted ? 1 : 0)); }
+  public void PrintQRCode(string data, int moduleSize, QRErrorLevel level) {
+    Check(Native.tillvox_print_qrcode_options(handle, Native.Utf8(data), moduleSize, (int)level));
+  }
+  public void CutPaper(CutKind kind) { Check(Native.tillvox_cut_paper_as(handle, (int)kind)); }
+
   public PrinterStatus ReadStatus() {
     PrinterStatus status;
     Check(Native.tillvox_read_status(handle, out status));

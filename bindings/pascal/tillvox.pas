@@ -45,6 +45,9 @@ const
   btNone = 0; btAbove = 1; btBelow = 2; btBoth = 3;
   dtDiffusion = 0; dtThreshold = 1;
   cpWindows1252 = 0; cpPC437 = 1; cpPC850 = 2; cpPC858 = 3; cpPC860 = 4;
+  rsSingle = 0; rsDouble = 1;
+  ckFull = 0; ckPartial = 1;
+  qlLevelL = 0; qlLevelM = 1; qlLevelQ = 2; qlLevelH = 3;
 
 type
   TTillvoxModelInfo = record
@@ -52,6 +55,12 @@ type
     ColumnsNormal, ColumnsCondensed, ColumnsExpanded: Int32;
     Code128MaxA, Code128MaxB, Code128MaxC: Int32;
     PrintableDots: Int32;
+  end;
+
+  { One column of PrintRow: a width in characters (0: what the other
+    columns leave of the line) and the alignment of its cells. }
+  TTillvoxColumn = record
+    Width, Alignment: Int32;
   end;
 
   TTillvoxStatus = record
@@ -88,14 +97,14 @@ type
     procedure Initialize;
     procedure NewLine;
     procedure LineFeed(Count: Integer);
-    procedure CutPaper;
+    procedure CutPaper; overload;
     procedure OpenDrawer;
     procedure SetFontStyles(Styles: Integer);
     procedure SetFontWidth(Width: Integer);
     procedure SetAlignment(Alignment: Integer);
     procedure Print(const Text: UTF8String; LineBreaks: Integer);
     procedure PrintCode128(const Data: UTF8String; Subset: Integer; HumanReadable: Boolean);
-    procedure PrintQRCode(const Data: UTF8String);
+    procedure PrintQRCode(const Data: UTF8String); overload;
     procedure PrintBarcode(Kind: Integer; const Data: UTF8String; Height: Integer = 80;
       ModuleWidth: Integer = 2; Text: Integer = btBelow);
     procedure PrintPDF417(const Data: UTF8String; Columns: Integer = 0; ErrorLevel: Integer = 1;
@@ -108,6 +117,16 @@ type
     procedure SendRaw(const Bytes: RawByteString);
     function SendBytes(const Codes: UTF8String): Boolean;
     function ReadStatus: TTillvoxStatus;
+    { Layout: characters on a line at the current width and text size. }
+    function Columns: Integer;
+    procedure PrintWrapped(const Text: UTF8String; LineBreaks: Integer);
+    procedure SetColumns(const Columns: array of TTillvoxColumn);
+    procedure PrintRow(const Cells: array of UTF8String);
+    procedure PrintRule(Style: Integer = rsSingle);
+    procedure SetTextSize(Width, Height: Integer);
+    procedure SetInverted(Inverted: Boolean);
+    procedure PrintQRCode(const Data: UTF8String; ModuleSize, Level: Integer); overload;
+    procedure CutPaper(Kind: Integer); overload;
     property Handle: Pointer read FHandle;
   end;
 
@@ -172,6 +191,27 @@ function tillvox_send_bytes(Printer: Pointer; Codes: PAnsiChar; out Sent: Int32)
 function tillvox_read_status(Printer: Pointer; out Status: TTillvoxStatus): Integer; cdecl;
   external TillvoxLibrary;
 
+function tillvox_columns(Printer: Pointer; out Columns: Int32): Integer; cdecl;
+  external TillvoxLibrary;
+function tillvox_print_wrapped(Printer: Pointer; Text: PAnsiChar; LineBreaks: Int32): Integer;
+  cdecl; external TillvoxLibrary;
+function tillvox_set_columns(Printer: Pointer; Columns: Pointer; Count: Int32): Integer; cdecl;
+  external TillvoxLibrary;
+function tillvox_print_row(Printer: Pointer; Cells: Pointer; Count: Int32): Integer; cdecl;
+  external TillvoxLibrary;
+function tillvox_print_rule(Printer: Pointer; Style: Int32): Integer; cdecl;
+  external TillvoxLibrary;
+function tillvox_set_text_size(Printer: Pointer; Width, Height: Int32): Integer; cdecl;
+  external TillvoxLibrary;
+function tillvox_set_inverted(Printer: Pointer; Inverted: Int32): Integer; cdecl;
+  external TillvoxLibrary;
+function tillvox_print_qrcode_options(Printer: Pointer; Data: PAnsiChar;
+  ModuleSize, Level: Int32): Integer; cdecl; external TillvoxLibrary;
+function tillvox_cut_paper_as(Printer: Pointer; Kind: Int32): Integer; cdecl;
+  external TillvoxLibrary;
+
+{ A column of SetColumns. }
+function TillvoxColumn(Width, Alignment: Integer): TTillvoxColumn;
 { The library's version. }
 function TillvoxVersion: UTF8String;
 { The model of that name (letter case aside); raises ETillvoxError. }
@@ -200,6 +240,12 @@ constructor ETillvoxError.CreateStatus(const AMessage: string; AStatus: Integer)
 begin
   inherited Create(AMessage);
   FStatus := AStatus;
+end;
+
+function TillvoxColumn(Width, Alignment: Integer): TTillvoxColumn;
+begin
+  Result.Width := Width;
+  Result.Alignment := Alignment;
 end;
 
 function TillvoxVersion: UTF8String;
@@ -391,6 +437,66 @@ end;
 function TTillvoxPrinter.ReadStatus: TTillvoxStatus;
 begin
   Check(tillvox_read_status(FHandle, Result));
+end;
+
+function TTillvoxPrinter.Columns: Integer;
+var
+  Count: Int32;
+begin
+  Check(tillvox_columns(FHandle, Count));
+  Result := Count;
+end;
+
+procedure TTillvoxPrinter.PrintWrapped(const Text: UTF8String; LineBreaks: Integer);
+begin
+  Check(tillvox_print_wrapped(FHandle, PAnsiChar(Text), LineBreaks));
+end;
+
+procedure TTillvoxPrinter.SetColumns(const Columns: array of TTillvoxColumn);
+begin
+  if Length(Columns) = 0 then
+    Check(tillvox_set_columns(FHandle, nil, 0))
+  else
+    Check(tillvox_set_columns(FHandle, @Columns[0], Length(Columns)));
+end;
+
+procedure TTillvoxPrinter.PrintRow(const Cells: array of UTF8String);
+var
+  Pointers: array of PAnsiChar;
+  I: Integer;
+begin
+  SetLength(Pointers, Length(Cells));
+  for I := 0 to High(Cells) do
+    Pointers[I] := PAnsiChar(Cells[I]);
+  if Length(Pointers) = 0 then
+    Check(tillvox_print_row(FHandle, nil, 0))
+  else
+    Check(tillvox_print_row(FHandle, @Pointers[0], Length(Pointers)));
+end;
+
+procedure TTillvoxPrinter.PrintRule(Style: Integer);
+begin
+  Check(tillvox_print_rule(FHandle, Style));
+end;
+
+procedure TTillvoxPrinter.SetTextSize(Width, Height: Integer);
+begin
+  Check(tillvox_set_text_size(FHandle, Width, Height));
+end;
+
+procedure TTillvoxPrinter.SetInverted(Inverted: Boolean);
+begin
+  Check(tillvox_set_inverted(FHandle, Ord(Inverted)));
+end;
+
+procedure TTillvoxPrinter.PrintQRCode(const Data: UTF8String; ModuleSize, Level: Integer);
+begin
+  Check(tillvox_print_qrcode_options(FHandle, PAnsiChar(Data), ModuleSize, Level));
+end;
+
+procedure TTillvoxPrinter.CutPaper(Kind: Integer);
+begin
+  Check(tillvox_cut_paper_as(FHandle, Kind));
 end;
 
 end.

@@ -108,6 +108,27 @@ enum {
   TILLVOX_CP_PC860 = 4
 };
 
+/* Rules of tillvox_print_rule: single (-) or double (=), box-drawing lines
+ * in a code table that has them. */
+enum { TILLVOX_RULE_SINGLE = 0, TILLVOX_RULE_DOUBLE = 1 };
+/* Cuts of tillvox_cut_paper_as. */
+enum { TILLVOX_CUT_FULL = 0, TILLVOX_CUT_PARTIAL = 1 };
+/* QR error correction: about 7, 15, 25 or 30 % of the symbol can be lost. */
+enum {
+  TILLVOX_QR_LEVEL_L = 0,
+  TILLVOX_QR_LEVEL_M = 1,
+  TILLVOX_QR_LEVEL_Q = 2,
+  TILLVOX_QR_LEVEL_H = 3
+};
+
+/* One column of tillvox_print_row: a width in characters (0: what the other
+ * columns leave of the line, shared among the columns of width 0) and the
+ * alignment of its cells (TILLVOX_ALIGN_*). */
+typedef struct tillvox_column {
+  int32_t width;
+  int32_t alignment;
+} tillvox_column;
+
 /* A printer: a model and, once opened, an output. */
 typedef struct tillvox_printer tillvox_printer;
 
@@ -258,6 +279,45 @@ TILLVOX_API int tillvox_send_raw(tillvox_printer* printer, const void* bytes, si
 /* Sends comma-separated byte codes ("27,64"); *sent (may be null) is 0
  * when there was nothing to send. */
 TILLVOX_API int tillvox_send_bytes(tillvox_printer* printer, const char* codes, int32_t* sent);
+
+/* ------------------------------------------------------------ layout */
+
+/* Characters on a line at the current font width and text size: the
+ * model's count for the width divided by the width multiplier. */
+TILLVOX_API int tillvox_columns(tillvox_printer* printer, int32_t* columns);
+/* Prints text broken at spaces into lines of at most tillvox_columns
+ * characters (characters, not bytes; a word longer than the line is cut at
+ * the line's end), each line as tillvox_print prints it, then line_breaks
+ * (0..255) line ends after the last. A line end in the text starts a new
+ * paragraph. */
+TILLVOX_API int tillvox_print_wrapped(tillvox_printer* printer, const char* text,
+                                      int32_t line_breaks);
+/* Sets the columns of tillvox_print_row (count 1..255, width 0..255),
+ * separated by one space; fails naming the widths and the line when the
+ * fixed widths do not fit it. */
+TILLVOX_API int tillvox_set_columns(tillvox_printer* printer, const tillvox_column* columns,
+                                    int32_t count);
+/* Prints one cell per column (count: the number of columns), each padded to
+ * its column; a cell longer than its column wraps at spaces onto the
+ * following lines inside its column, the other columns blank there. */
+TILLVOX_API int tillvox_print_row(tillvox_printer* printer, const char* const* cells,
+                                  int32_t count);
+/* A line across the width (TILLVOX_RULE_*), then a line end. */
+TILLVOX_API int tillvox_print_rule(tillvox_printer* printer, int32_t style);
+/* Width and height multipliers of the text that follows, 1..8 each, within
+ * what the model has; fails naming what it has. tillvox_initialize goes
+ * back to 1 by 1. */
+TILLVOX_API int tillvox_set_text_size(tillvox_printer* printer, int32_t width, int32_t height);
+/* White on black (1) or not (0); fails on a model without it. */
+TILLVOX_API int tillvox_set_inverted(tillvox_printer* printer, int32_t inverted);
+/* A QR code with a module size in dots (0: the model's usual size) and an
+ * error-correction level (TILLVOX_QR_LEVEL_*); fails on a size outside the
+ * model's range or a model without QR options. */
+TILLVOX_API int tillvox_print_qrcode_options(tillvox_printer* printer, const char* data,
+                                             int32_t module_size, int32_t level);
+/* Cuts fully or partially (TILLVOX_CUT_*); fails on a cut the model lacks.
+ * tillvox_cut_paper makes the model's usual cut. */
+TILLVOX_API int tillvox_cut_paper_as(tillvox_printer* printer, int32_t kind);
 
 /* ------------------------------------------------------------- status */
 

@@ -37,6 +37,15 @@ static char** utf8_arguments(int* argc) {
     }                                                       \
   } while (0)
 
+/* Quantity, item (the rest of the line) and price; then label and total. */
+static const tillvox_column items[] = {
+    {3, TILLVOX_ALIGN_RIGHT}, {0, TILLVOX_ALIGN_LEFT}, {10, TILLVOX_ALIGN_RIGHT}};
+static const tillvox_column totals[] = {{0, TILLVOX_ALIGN_LEFT}, {10, TILLVOX_ALIGN_RIGHT}};
+static const char* const bread[] = {"2 x", "P\xC3\xA3o franc\xC3\xAAs", "R$ 1,60"};
+static const char* const coffee[] = {"1 x", "Caf\xC3\xA9 com leite", "R$ 6,50"};
+static const char* const cheese_bread[] = {"1 x", "P\xC3\xA3o de queijo", "R$ 4,90"};
+static const char* const total[] = {"TOTAL", "R$ 13,00"};
+
 int main(int argc, char** argv) {
   tillvox_printer* printer = NULL;
 #ifdef _WIN32
@@ -62,18 +71,20 @@ int main(int argc, char** argv) {
   TRY(tillvox_print(printer, "Rua das Flores, 123 - S\xC3\xA3o Paulo", 1));
   TRY(tillvox_print(printer, "CNPJ 12.345.678/0001-90", 2));
   TRY(tillvox_set_alignment(printer, TILLVOX_ALIGN_LEFT));
-  TRY(tillvox_print(printer, "------------------------------------------------", 1));
-  TRY(tillvox_print(printer, "2 x P\xC3\xA3o franc\xC3\xAAs                          R$ 1,60", 1));
-  TRY(tillvox_print(printer, "1 x Caf\xC3\xA9 com leite                       R$ 6,50", 1));
-  TRY(tillvox_print(printer, "1 x P\xC3\xA3o de queijo                        R$ 4,90", 1));
-  TRY(tillvox_print(printer, "------------------------------------------------", 1));
+  TRY(tillvox_print_rule(printer, TILLVOX_RULE_SINGLE));
+  TRY(tillvox_set_columns(printer, items, 3));
+  TRY(tillvox_print_row(printer, bread, 3));
+  TRY(tillvox_print_row(printer, coffee, 3));
+  TRY(tillvox_print_row(printer, cheese_bread, 3));
+  TRY(tillvox_print_rule(printer, TILLVOX_RULE_SINGLE));
   TRY(tillvox_set_font_styles(printer, TILLVOX_BOLD));
-  TRY(tillvox_print(printer, "TOTAL                                   R$ 13,00", 1));
+  TRY(tillvox_set_columns(printer, totals, 2));
+  TRY(tillvox_print_row(printer, total, 2));
   TRY(tillvox_set_font_styles(printer, 0));
-  TRY(tillvox_print(printer,
-                    "Forma de pagamento: cart\xC3\xA3o de d\xC3\xA9"
-                    "bito",
-                    2));
+  TRY(tillvox_print_wrapped(printer,
+                            "Forma de pagamento: cart\xC3\xA3o de d\xC3\xA9"
+                            "bito",
+                            2));
   TRY(tillvox_set_alignment(printer, TILLVOX_ALIGN_CENTER));
   TRY(tillvox_print_code128(printer, "35240112345678000190", TILLVOX_CODE128_C, 1));
   TRY(tillvox_new_line(printer));

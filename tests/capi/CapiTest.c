@@ -169,6 +169,55 @@ static void test_memory_output(const char* dir) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
+/* The layout calls: the line width, rows, rules, and the refusals, which
+ * write nothing. */
+static void test_layout(void) {
+  tillvox_printer* p = NULL;
+  int32_t columns = 0;
+  char buffer[256];
+  size_t length = 0;
+  static const tillvox_column two[] = {{0, TILLVOX_ALIGN_LEFT}, {6, TILLVOX_ALIGN_RIGHT}};
+  static const tillvox_column too_wide[] = {{20, TILLVOX_ALIGN_LEFT}, {20, TILLVOX_ALIGN_LEFT}};
+  static const tillvox_column bad_alignment[] = {{5, 3}};
+  static const char* const row[] = {"P\xC3\xA3o", "1,60"};
+  static const char* const three[] = {"a", "b", "c"};
+  static const char* const null_cell[] = {"x", NULL};
+  CHECK(tillvox_create("Gen\xC3\xA9rica 40 colunas", &p) == TILLVOX_OK);
+  CHECK(tillvox_open_memory(p) == TILLVOX_OK);
+  CHECK(tillvox_columns(p, &columns) == TILLVOX_OK && columns == 40);
+  CHECK(tillvox_columns(p, NULL) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print_row(p, row, 2) == TILLVOX_FAILED); /* no columns yet */
+  CHECK(tillvox_set_columns(p, too_wide, 2) == TILLVOX_FAILED);
+  CHECK(contains(tillvox_last_error(p), "20, 20"));
+  CHECK(tillvox_set_columns(p, bad_alignment, 1) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_columns(p, two, 0) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_columns(p, NULL, 2) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_columns(p, two, 2) == TILLVOX_OK);
+  CHECK(tillvox_print_row(p, three, 3) == TILLVOX_FAILED); /* one cell per column */
+  CHECK(tillvox_print_row(p, null_cell, 2) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print_row(p, NULL, 2) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print_rule(p, 2) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_text_size(p, 9, 1) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_set_text_size(p, 2, 1) == TILLVOX_FAILED); /* a plain-text model */
+  CHECK(tillvox_set_inverted(p, 1) == TILLVOX_FAILED);
+  CHECK(tillvox_cut_paper_as(p, 2) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print_qrcode_options(p, "x", 4, 4) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_print_wrapped(p, NULL, 1) == TILLVOX_BAD_ARGUMENT);
+  CHECK(tillvox_memory_bytes(p, NULL, 0, &length) == TILLVOX_OK && length == 0);
+  /* "Pão" and "1,60" at both ends of 40 characters, a rule of 40, and a
+   * wrapped line broken at its space. */
+  CHECK(tillvox_print_row(p, row, 2) == TILLVOX_OK);
+  CHECK(tillvox_print_rule(p, TILLVOX_RULE_DOUBLE) == TILLVOX_OK);
+  CHECK(tillvox_print_wrapped(p,
+                              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+                              0) == TILLVOX_OK);
+  CHECK(tillvox_memory_bytes(p, buffer, sizeof buffer, &length) == TILLVOX_OK);
+  CHECK(length == 42 + 42 + 32 + 36 && memcmp(buffer, "P\xe3o ", 4) == 0 &&
+        memcmp(buffer + 36, "1,60\r\n========", 14) == 0 &&
+        memcmp(buffer + 84, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\nbbbb", 36) == 0);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+}
+
 /* A failure on one thread leaves the other's message alone. */
 static void* fail_in_thread(void* arg) {
   tillvox_printer* p = NULL;
@@ -193,6 +242,7 @@ int main(int argc, char** argv) {
   test_bad_handles();
   test_bad_arguments();
   test_memory_output(argc > 1 ? argv[1] : ".");
+  test_layout();
   test_thread_errors();
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

@@ -53,6 +53,14 @@ public static class TestTillvox {
         Check(e.Message.Contains("line_breaks: 300"), e.Message);
         Check(e.Status == 2, "o código do argumento");
       }
+      Check(p.Columns == 48, "as colunas");
+      try {
+        p.SetColumns(new Column(20, Alignment.Left), new Column(30, Alignment.Right));
+        Check(false, "colunas largas demais");
+      } catch (TillvoxException e) {
+        Check(e.Message.Contains("20, 30"), e.Message);
+        Check(e.Status == 1, "o código das colunas");
+      }
     }
     Check(Library.FindModel("epson tm-t20").PrintableDots == 576, "os pontos do modelo");
     Check(Library.Models().Any(m => m.Name == "Daruma DR800"), "a lista de modelos");

@@ -100,6 +100,19 @@ begin
       end;
     end;
     CheckThat(Raised, 'contagem fora do intervalo');
+    CheckThat(P.Columns = 48, 'as colunas');
+    Raised := False;
+    try
+      P.SetColumns([TillvoxColumn(20, taLeftJustify), TillvoxColumn(30, taRightJustify)]);
+    except
+      on E: ETillvoxError do
+      begin
+        Raised := True;
+        CheckThat(Pos('20, 30', E.Message) > 0, E.Message);
+        CheckThat(E.Status = TILLVOX_FAILED, 'o código das colunas');
+      end;
+    end;
+    CheckThat(Raised, 'colunas largas demais');
     CheckThat(TillvoxFindModel('epson tm-t20').PrintableDots = 576, 'os pontos do modelo');
     CheckThat(Length(TillvoxVersion) > 0, 'a versão');
   finally

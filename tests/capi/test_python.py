@@ -71,6 +71,26 @@ class BindingTest(unittest.TestCase):
             with tillvox.Printer("Epson TM-T20", "/pasta/inexistente/saida.prn"):
                 pass
 
+    def test_layout(self):
+        with tillvox.Printer("Genérica 40 colunas", memory=True) as p:
+            self.assertEqual(p.columns, 40)
+            with self.assertRaisesRegex(tillvox.Error, "20, 30"):
+                p.set_columns((20, tillvox.LEFT), (30, tillvox.RIGHT))
+            p.set_columns((0, tillvox.LEFT), (6, tillvox.RIGHT))
+            with self.assertRaises(tillvox.Error) as caught:
+                p.print_row("só uma")
+            self.assertEqual(caught.exception.status, 1)
+            with self.assertRaises(tillvox.Error):
+                p.set_text_size(2, 2)  # a plain-text model
+            self.assertEqual(p.memory_bytes(), b"")
+            p.print_row("Pão", "1,60")
+            p.print_rule(tillvox.DOUBLE)
+            p.print_wrapped("palavra " * 6, 0)
+            lines = p.memory_bytes().split(b"\r\n")
+        self.assertEqual(lines[0], b"P\xe3o" + b" " * 33 + b"1,60")
+        self.assertEqual(lines[1], b"=" * 40)
+        self.assertEqual(lines[2:], [b"palavra palavra palavra palavra palavra", b"palavra"])
+
     def test_operations_and_figures(self):
         models = tillvox.models()
         self.assertIn("Epson TM-T20", [m.name for m in models])

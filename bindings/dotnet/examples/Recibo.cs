@@ -15,15 +15,18 @@ public static class Recibo {
     p.Print("Rua das Flores, 123 - São Paulo", 1);
     p.Print("CNPJ 12.345.678/0001-90", 2);
     p.SetAlignment(Alignment.Left);
-    p.Print("------------------------------------------------", 1);
-    p.Print("2 x Pão francês                          R$ 1,60", 1);
-    p.Print("1 x Café com leite                       R$ 6,50", 1);
-    p.Print("1 x Pão de queijo                        R$ 4,90", 1);
-    p.Print("------------------------------------------------", 1);
+    p.PrintRule();
+    p.SetColumns(new Column(3, Alignment.Right), new Column(0, Alignment.Left),
+                 new Column(10, Alignment.Right));
+    p.PrintRow("2 x", "Pão francês", "R$ 1,60");
+    p.PrintRow("1 x", "Café com leite", "R$ 6,50");
+    p.PrintRow("1 x", "Pão de queijo", "R$ 4,90");
+    p.PrintRule();
     p.SetFontStyles(FontStyles.Bold);
-    p.Print("TOTAL                                   R$ 13,00", 1);
+    p.SetColumns(new Column(0, Alignment.Left), new Column(10, Alignment.Right));
+    p.PrintRow("TOTAL", "R$ 13,00");
     p.SetFontStyles(FontStyles.None);
-    p.Print("Forma de pagamento: cartão de débito", 2);
+    p.PrintWrapped("Forma de pagamento: cartão de débito", 2);
     p.SetAlignment(Alignment.Center);
     p.PrintCode128("35240112345678000190", Code128Subset.C, true);
     p.NewLine();

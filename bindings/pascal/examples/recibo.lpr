@@ -19,15 +19,18 @@ begin
   P.Print('Rua das Flores, 123 - São Paulo', 1);
   P.Print('CNPJ 12.345.678/0001-90', 2);
   P.SetAlignment(taLeftJustify);
-  P.Print('------------------------------------------------', 1);
-  P.Print('2 x Pão francês                          R$ 1,60', 1);
-  P.Print('1 x Café com leite                       R$ 6,50', 1);
-  P.Print('1 x Pão de queijo                        R$ 4,90', 1);
-  P.Print('------------------------------------------------', 1);
+  P.PrintRule;
+  P.SetColumns([TillvoxColumn(3, taRightJustify), TillvoxColumn(0, taLeftJustify),
+    TillvoxColumn(10, taRightJustify)]);
+  P.PrintRow(['2 x', 'Pão francês', 'R$ 1,60']);
+  P.PrintRow(['1 x', 'Café com leite', 'R$ 6,50']);
+  P.PrintRow(['1 x', 'Pão de queijo', 'R$ 4,90']);
+  P.PrintRule;
   P.SetFontStyles(fsBold);
-  P.Print('TOTAL                                   R$ 13,00', 1);
+  P.SetColumns([TillvoxColumn(0, taLeftJustify), TillvoxColumn(10, taRightJustify)]);
+  P.PrintRow(['TOTAL', 'R$ 13,00']);
   P.SetFontStyles(0);
-  P.Print('Forma de pagamento: cartão de débito', 2);
+  P.PrintWrapped('Forma de pagamento: cartão de débito', 2);
   P.SetAlignment(taCenter);
   P.PrintCode128('35240112345678000190', csC, True);
   P.NewLine;

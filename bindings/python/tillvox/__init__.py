@@ -23,7 +23,8 @@ __all__ = [
     "BOLD", "ITALIC", "UNDERLINE", "STRIKEOUT", "CODE128_A", "CODE128_B", "CODE128_C",
     "EAN13", "EAN8", "UPCA", "UPCE", "CODE39", "ITF", "CODABAR", "CODE93",
     "TEXT_NONE", "TEXT_ABOVE", "TEXT_BELOW", "TEXT_BOTH", "DIFFUSION", "THRESHOLD",
-    "WINDOWS1252", "PC437", "PC850", "PC858", "PC860",
+    "WINDOWS1252", "PC437", "PC850", "PC858", "PC860", "SINGLE", "DOUBLE", "FULL", "PARTIAL",
+    "QR_L", "QR_M", "QR_Q", "QR_H",
 ]
 
 NORMAL, CONDENSED, EXPANDED = 0, 1, 2
@@ -34,6 +35,9 @@ EAN13, EAN8, UPCA, UPCE, CODE39, ITF, CODABAR, CODE93 = range(8)
 TEXT_NONE, TEXT_ABOVE, TEXT_BELOW, TEXT_BOTH = 0, 1, 2, 3
 DIFFUSION, THRESHOLD = 0, 1
 WINDOWS1252, PC437, PC850, PC858, PC860 = range(5)
+SINGLE, DOUBLE = 0, 1  # rules
+FULL, PARTIAL = 0, 1  # cuts
+QR_L, QR_M, QR_Q, QR_H = range(4)  # QR error correction
 
 _OK = 0
 _BUFFER_TOO_SMALL = 4
@@ -70,6 +74,10 @@ class ModelInfo(ctypes.Structure):
         return "ModelInfo(%r, columns=%d/%d/%d, dots=%d)" % (
             self.name, self.columns_normal, self.columns_condensed, self.columns_expanded,
             self.printable_dots)
+
+
+class _Column(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int32), ("alignment", ctypes.c_int32)]
 
 
 class PrinterStatus(ctypes.Structure):
@@ -144,6 +152,15 @@ def _library():
         "tillvox_send_raw": [P, ctypes.c_char_p, SZ],
         "tillvox_send_bytes": [P, S, ctypes.POINTER(ctypes.c_int32)],
         "tillvox_read_status": [P, ctypes.POINTER(PrinterStatus)],
+        "tillvox_columns": [P, ctypes.POINTER(ctypes.c_int32)],
+        "tillvox_print_wrapped": [P, S, I],
+        "tillvox_set_columns": [P, ctypes.POINTER(_Column), I],
+        "tillvox_print_row": [P, ctypes.POINTER(ctypes.c_char_p), I],
+        "tillvox_print_rule": [P, I],
+        "tillvox_set_text_size": [P, I, I],
+        "tillvox_set_inverted": [P, I],
+        "tillvox_print_qrcode_options": [P, S, I, I],
+        "tillvox_cut_paper_as": [P, I],
     }
     for name, args in signatures.items():
         function = getattr(lib, name)
@@ -313,8 +330,12 @@ class Printer:
     def line_feed(self, count=1):
         self._call("tillvox_line_feed", count)
 
-    def cut_paper(self):
-        self._call("tillvox_cut_paper")
+    def cut_paper(self, kind=None):
+        """The model's usual cut, or FULL or PARTIAL where the model has it."""
+        if kind is None:
+            self._call("tillvox_cut_paper")
+        else:
+            self._call("tillvox_cut_paper_as", kind)
 
     def open_drawer(self):
         self._call("tillvox_open_drawer")
@@ -334,8 +355,14 @@ class Printer:
     def print_code128(self, data, subset=CODE128_B, human_readable=False):
         self._call("tillvox_print_code128", _text(data), subset, int(bool(human_readable)))
 
-    def print_qrcode(self, data):
-        self._call("tillvox_print_qrcode", _text(data))
+    def print_qrcode(self, data, size=None, level=None):
+        """A QR code; size (module dots, within the model's range) and level
+        (QR_L, QR_M, QR_Q, QR_H) where the model takes them."""
+        if size is None and level is None:
+            self._call("tillvox_print_qrcode", _text(data))
+        else:
+            self._call("tillvox_print_qrcode_options", _text(data), size or 0,
+                       QR_L if level is None else level)
 
     def print_barcode(self, kind, data, height=80, module_width=2, text=TEXT_BELOW):
         self._call("tillvox_print_barcode", kind, _text(data), height, module_width, text)
@@ -370,6 +397,40 @@ class Printer:
         sent = ctypes.c_int32()
         self._call("tillvox_send_bytes", _text(codes), ctypes.byref(sent))
         return bool(sent.value)
+
+    # Layout.
+    @property
+    def columns(self):
+        """Characters on a line at the current font width and text size."""
+        count = ctypes.c_int32()
+        self._call("tillvox_columns", ctypes.byref(count))
+        return count.value
+
+    def print_wrapped(self, text, line_breaks=1):
+        """Text broken at spaces into lines of at most `columns` characters."""
+        self._call("tillvox_print_wrapped", _text(text), line_breaks)
+
+    def set_columns(self, *columns):
+        """The columns of print_row, each (width, alignment); width 0 takes
+        what the others leave of the line: set_columns((0, LEFT), (10, RIGHT))."""
+        array = (_Column * len(columns))(*[_Column(w, a) for w, a in columns])
+        self._call("tillvox_set_columns", array, len(columns))
+
+    def print_row(self, *cells):
+        """One cell per column: print_row("Pão francês", "R$ 1,60")."""
+        array = (ctypes.c_char_p * len(cells))(*[_text(c) for c in cells])
+        self._call("tillvox_print_row", array, len(cells))
+
+    def print_rule(self, style=SINGLE):
+        """A line across the width: SINGLE or DOUBLE."""
+        self._call("tillvox_print_rule", style)
+
+    def set_text_size(self, width=1, height=1):
+        self._call("tillvox_set_text_size", width, height)
+
+    def set_inverted(self, inverted=True):
+        """White on black, where the model has it."""
+        self._call("tillvox_set_inverted", int(bool(inverted)))
 
     def read_status(self):
         status = PrinterStatus()
