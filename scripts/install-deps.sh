@@ -11,6 +11,8 @@ pkgs=(build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
       libcups2-dev cups-daemon cups-client
       qt6-base-dev qt6-translations-l10n
       libqrencode-dev libzint-dev zbar-tools libcairo2-dev
+      # the NFC-e XML of the DANFE (pugixml never resolves entities or DTDs)
+      libpugixml-dev
       # a PDF417 reader for the preview's round-trip test
       libzxing-dev
       socat xvfb xauth x11-utils imagemagick fonts-dejavu-core
