@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/DanfeCommand.h"
 #include "cli/Usage.h"
 #include "platform/FileVersion.h"
 #include "platform/Format.h"
@@ -237,6 +238,7 @@ Program MakeProgram() {
   program.commands.push_back(AddServeCommand(app));
   program.commands.push_back(AddDevicesCommand(app));
   program.commands.push_back(AddRunCommand(app));
+  program.commands.push_back(AddDanfeCommand(app));
   program.commands.push_back(AddStatusCommand(app));
 
   // tillvox help [SUBCOMMAND]: the same text as --help.

@@ -230,6 +230,8 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
              "recibo.job\n"
              "tillvox demo full --model \"Elgin i9\" --device ./recibo.prn --preview recibo.png\n"
              "tillvox render --model \"Epson TM-T20\" recibo.prn -o recibo.png\n"
+             "tillvox danfe --model \"Bematech MP-4200 TH\" --device Balcao nfce.xml\n"
+             "tillvox danfe --model \"Xprinter XP-58\" --device COM3 --resumido - < nfce.xml\n"
              "tillvox serve --model \"Epson TM-T20\" --listen 127.0.0.1:9100 --out trabalhos\n")
       << ".fi\n"
       << ".SH \"VEJA TAMBÉM\"\n.BR lp (1),\n.BR lpstat (1)\n";
