@@ -3,7 +3,8 @@
 # docs/recibo-completo.png (the README's picture), from the bytes the real
 # demonstration job sends, a receipt of another encoder into
 # docs/outro-codificador.png, and examples/recibo-colunas.job on a 32-column and a
-# 48-column model into docs/recibo-colunas.png:
+# 48-column model into docs/recibo-colunas.png, and the DANFE NFC-e of a test
+# fixture on an 80 mm and a 58 mm model into docs/danfe-nfce.png:
 # scripts/preview-picture.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,3 +32,11 @@ cd "$work"
 "$bin" render --model "Xprinter XP-58" xp58.bin --model "Epson TM-T20" tmt20.bin \
   -o "$root/docs/recibo-colunas.png"
 echo "picture: docs/recibo-colunas.png"
+# The DANFE NFC-e of an invented homologation NFC-e on 80 mm and 58 mm.
+cd "$work"
+xml=$root/tests/danfe/fixtures/homologacao-consumidor.xml
+"$bin" danfe --model "Epson TM-T20" --device ./danfe80.bin "$xml"
+"$bin" danfe --model "Xprinter XP-58" --device ./danfe58.bin "$xml"
+"$bin" render --model "Epson TM-T20" danfe80.bin --model "Xprinter XP-58" danfe58.bin \
+  -o "$root/docs/danfe-nfce.png"
+echo "picture: docs/danfe-nfce.png"
