@@ -222,7 +222,14 @@ void PrintKey(TTillvox& p, const TNfce& n) {
   p.PrintRule();
   Centred(p, "Consulte pela Chave de Acesso em", fsBold);
   Centred(p, n.ConsultationUrl);
-  Centred(p, KeyGroups(n.AccessKey));
+  const std::string groups = KeyGroups(n.AccessKey);
+  if (groups.size() <= p.Columns()) {
+    Centred(p, groups);
+  } else {
+    // Six groups over five rather than a lone group on the second line.
+    Centred(p, groups.substr(0, 29));
+    Centred(p, groups.substr(30));
+  }
 }
 
 // 3.1.5, Divisão V: the consumer.

@@ -106,6 +106,38 @@ TNfceAddress ReadAddress(const pugi::xml_node& node) {
   return a;
 }
 
+// pugixml's reasons, in the user's language.
+const char* ParseFault(pugi::xml_parse_status status) {
+  switch (status) {
+    case pugi::status_out_of_memory:
+      return "memória insuficiente";
+    case pugi::status_unrecognized_tag:
+      return "marcação não reconhecida";
+    case pugi::status_bad_pi:
+      return "instrução de processamento malformada";
+    case pugi::status_bad_comment:
+      return "comentário malformado";
+    case pugi::status_bad_cdata:
+      return "seção CDATA malformada";
+    case pugi::status_bad_doctype:
+      return "declaração DOCTYPE malformada";
+    case pugi::status_bad_pcdata:
+      return "texto malformado";
+    case pugi::status_bad_start_element:
+      return "marca de abertura malformada";
+    case pugi::status_bad_attribute:
+      return "atributo malformado";
+    case pugi::status_bad_end_element:
+      return "marca de fechamento malformada";
+    case pugi::status_end_element_mismatch:
+      return "marca de fechamento sem a de abertura";
+    case pugi::status_no_document_element:
+      return "nenhum elemento";
+    default:
+      return "erro de leitura";
+  }
+}
+
 void CheckAccessKey(const std::string& key) {
   bool digits = key.size() == 44;
   for (const char c : key) digits = digits && c >= '0' && c <= '9';
@@ -140,15 +172,17 @@ TNfce ReadNfce(const std::string& xml) {
   const pugi::xml_parse_result parsed = document.load_buffer(
       xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
   if (!parsed) {
-    throw Exception(
-        FormatMessage(SNotXml.Value(), parsed.description(), static_cast<int64_t>(parsed.offset)));
+    throw Exception(FormatMessage(SNotXml.Value(), ParseFault(parsed.status),
+                                  static_cast<int64_t>(parsed.offset)));
   }
   pugi::xml_node root;
   for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_doctype) throw Exception(SDoctype.Value());
     if (n.type() == pugi::node_element) root = n;
   }
-  if (!root) throw Exception(FormatMessage(SNotXml.Value(), "sem elemento", 0));
+  if (!root)
+    throw Exception(
+        FormatMessage(SNotXml.Value(), ParseFault(pugi::status_no_document_element), 0));
   pugi::xml_node nfe;
   pugi::xml_node prot;
   if (LocalName(root) == "nfeProc") {

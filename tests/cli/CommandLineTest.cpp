@@ -55,7 +55,8 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
   } const cases[] = {
       {{},
        2,
-       "falta o subcomando; use um de: models, demo, render, serve, devices, run, status, help"},
+       "falta o subcomando; use um de: models, demo, render, serve, devices, run, danfe, status, "
+       "help"},
       {{"rn"}, 2, "subcomando desconhecido \"rn\"; quis dizer run?"},
       {{"--bogus"}, 2, "opção desconhecida \"--bogus\""},
       {{"models", "--format", "xml"}, 2, "\"xml\" não é aceito; use um de: human, tsv, json"},
@@ -145,7 +146,7 @@ TEST(CommandLine, HelpAndVersion) {
   // Every serial option says what it accepts.
   EXPECT_NE(viaHelp.find("--parity VALOR"), std::string::npos) << viaHelp;
   EXPECT_NE(viaHelp.find("3 (Ímpar)"), std::string::npos) << viaHelp;
-  for (const char* sub : {"", "models", "demo", "render", "devices", "run", "status"}) {
+  for (const char* sub : {"", "models", "demo", "render", "devices", "run", "danfe", "status"}) {
     std::string help;
     const std::vector<std::string> args =
         *sub ? std::vector<std::string>{"help", sub} : std::vector<std::string>{"--help"};
