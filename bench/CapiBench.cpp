@@ -1,6 +1,9 @@
-// The reference receipt through the C interface, beside BM_ReferenceReceipt
-// (the same script through the C++ facade): each iteration makes a printer,
-// opens it on memory, runs the operations as C calls and frees it.
+// The reference receipt through the C interface, beside the same script
+// through the C++ facade into its own memory output (BM_ReferenceReceiptMemory,
+// the like-for-like figure: the C interface's only output in the process is
+// memory) and into a stream that only counts (BM_ReferenceReceipt): each
+// iteration makes a printer, opens it on memory, runs the operations as C
+// calls, reads the length of the bytes and frees it.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -9,6 +12,7 @@
 
 #include "bench/ReceiptBench.h"
 #include "cli/JobScript.h"
+#include "core/Tillvox.h"
 #include "tillvox/tillvox_c.h"
 
 namespace tillvox::bench {
@@ -61,6 +65,20 @@ void ReferenceReceiptC(benchmark::State& state, const std::string& model,
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+void ReferenceReceiptMemory(benchmark::State& state, const std::string& model,
+                            const cli::TJobScript& script) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    TTillvox printer;
+    printer.SetDriverName(model);
+    printer.OpenMemory();
+    script.Run(printer);
+    printer.Close();
+    bytes += printer.GetMemoryBytes().size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
 }  // namespace
 
 void RegisterReferenceReceiptC() {
@@ -71,6 +89,8 @@ void RegisterReferenceReceiptC() {
   for (int32_t i = 0; i < count; ++i) {
     tillvox_model_info info;
     Check(tillvox_model_at(i, &info));
+    benchmark::RegisterBenchmark((std::string("BM_ReferenceReceiptMemory/") + info.name).c_str(),
+                                 ReferenceReceiptMemory, std::string(info.name), script);
     benchmark::RegisterBenchmark((std::string("BM_ReferenceReceiptC/") + info.name).c_str(),
                                  ReferenceReceiptC, std::string(info.name), script);
   }

@@ -3,6 +3,8 @@
 // the caller's language.
 #include "tillvox/tillvox_c.h"
 
+#include <atomic>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -75,14 +78,29 @@ class TMemoryStream : public TStream {
   std::string& bytes_;
 };
 
+// Serializes the calls on one handle. One thread per printer is the rule,
+// so the lock is almost never contended: an atomic exchange costs a fraction
+// of a mutex's lock and unlock, which a receipt of short calls pays on each.
+class TCallLock {
+ public:
+  void lock() noexcept {
+    while (busy_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() noexcept { busy_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> busy_{false};
+};
+
 }  // namespace
 }  // namespace tillvox::capi
 
 struct tillvox_printer {
-  std::mutex Lock;
+  tillvox::capi::TCallLock Lock;
   tillvox::TTillvox Facade;
   std::string LastError;
-  std::string Memory;  // the memory output's bytes
+  std::string Argument;  // a text argument's copy, kept for its storage
+  std::string Memory;    // the memory output's bytes
   bool MemoryOpen = false;
   std::string Sent;  // everything written since the last open, for the preview
 };
@@ -100,11 +118,45 @@ std::unordered_set<const tillvox_printer*>& Handles() {
   return *handles;
 }
 
-thread_local std::string thread_error;
+// Bumped by every tillvox_free: a handle a thread found live is taken as
+// live again without the registry until some handle is freed.
+std::atomic<uint64_t> frees{0};
 
+// What the library keeps per thread, in one thread-local object so that a
+// call looks it up once.
+struct TThreadState {
+  std::string Error;  // the last failure's message
+  const tillvox_printer* Live = nullptr;
+  uint64_t LiveAsOf = 0;  // the value of frees when Live was found live
+};
+thread_local TThreadState thread_state;
+
+bool IsLive(const tillvox_printer* printer) noexcept {
+  if (printer == nullptr) return false;
+  TThreadState& state = thread_state;
+  const uint64_t now = frees.load(std::memory_order_acquire);
+  if (state.Live == printer && state.LiveAsOf == now) return true;
+  bool live = false;
+  try {
+    std::lock_guard<std::mutex> registry(RegistryLock());
+    live = Handles().count(printer) != 0;
+  } catch (...) {
+  }
+  if (live) {
+    state.Live = printer;
+    state.LiveAsOf = now;
+  }
+  return live;
+}
+
+// The catalogues, once; a function-local static rather than std::call_once,
+// whose fast path still sets thread-local state on every call.
 void Start() {
-  static std::once_flag once;
-  std::call_once(once, [] { ApplyEmbeddedTranslations(); });
+  static const bool started = [] {
+    ApplyEmbeddedTranslations();
+    return true;
+  }();
+  (void)started;
 }
 
 // One line, as the command line shows a message.
@@ -117,8 +169,9 @@ std::string OneLine(const std::string& message) {
 }
 
 int Fail(tillvox_printer* printer, int status, const std::string& message) {
-  thread_error = OneLine(message);
-  if (printer) printer->LastError = thread_error;
+  std::string& error = thread_state.Error;
+  error = OneLine(message);
+  if (printer) printer->LastError = error;
   return status;
 }
 
@@ -153,43 +206,96 @@ int Guard(tillvox_printer* printer, F&& body) noexcept {
 // Runs body on a live handle, holding its lock.
 template <class F>
 int OnPrinter(tillvox_printer* printer, F&& body) noexcept {
-  bool live = false;
-  try {
-    std::lock_guard<std::mutex> registry(RegistryLock());
-    live = printer != nullptr && Handles().count(printer) != 0;
-  } catch (...) {
-  }
-  if (!live) {
+  if (!IsLive(printer)) {
     return Guard(nullptr, [] { throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value()); });
   }
   return Guard(printer, [&] {
-    std::lock_guard<std::mutex> lock(printer->Lock);
+    std::lock_guard<TCallLock> lock(printer->Lock);
     printer->LastError.clear();
     body(*printer);
   });
 }
 
-void NotNull(const void* pointer, const char* what) {
-  if (pointer == nullptr) throw EBadArgument(FormatMessage(SNullArgument.Value(), what));
+// The refusals, kept out of the checks that every call makes.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowNull(const char* what) {
+  throw EBadArgument(FormatMessage(SNullArgument.Value(), what));
+}
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowNotUtf8(const char* what) {
+  throw EBadArgument(FormatMessage(SNotUtf8.Value(), what));
+}
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowOutOfRange(int32_t value, const char* what,
+                                                            int32_t low, int32_t high) {
+  throw EBadArgument(FormatMessage(SOutOfRange.Value(), what, value, low, high));
 }
 
-// A UTF-8 string argument. Receipt text is mostly ASCII: only what follows
-// the first other byte is checked in full.
-std::string Text(const char* text, const char* what) {
-  NotNull(text, what);
-  std::string value(text);
-  size_t ascii = 0;
-  while (ascii < value.size() && static_cast<unsigned char>(value[ascii]) < 0x80) ++ascii;
-  if (ascii < value.size() && !IsValidUtf8(std::string_view(value).substr(ascii))) {
-    throw EBadArgument(FormatMessage(SNotUtf8.Value(), what));
+inline void NotNull(const void* pointer, const char* what) {
+  if (pointer == nullptr) [[unlikely]]
+    ThrowNull(what);
+}
+
+// Whether the text is UTF-8 (no overlong forms, surrogates or code points
+// past U+10FFFF). Receipt text is mostly ASCII: runs of it are skipped eight
+// bytes at a time, and only the other characters are decoded.
+bool ValidUtf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+    if (b >= 0xc2 && b <= 0xdf) {
+      length = 2;
+    } else if (b >= 0xe0 && b <= 0xef) {
+      length = 3;
+      if (b == 0xe0) low = 0xa0;
+      if (b == 0xed) high = 0x9f;
+    } else if (b >= 0xf0 && b <= 0xf4) {
+      length = 4;
+      if (b == 0xf0) low = 0x90;
+      if (b == 0xf4) high = 0x8f;
+    } else {
+      return false;
+    }
+    if (n - i < length || s[i + 1] < low || s[i + 1] > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if ((s[i + k] & 0xc0) != 0x80) return false;
+    }
+    i += length;
   }
+  return true;
+}
+
+// A UTF-8 string argument copied into buffer, which keeps its storage from
+// one call to the next.
+const std::string& Text(std::string& buffer, const char* text, const char* what) {
+  NotNull(text, what);
+  buffer.assign(text);
+  if (!ValidUtf8(buffer)) ThrowNotUtf8(what);
+  return buffer;
+}
+
+std::string Text(const char* text, const char* what) {
+  std::string value;
+  Text(value, text, what);
   return value;
 }
 
-int32_t InRange(int32_t value, const char* what, int32_t low, int32_t high) {
-  if (value < low || value > high) {
-    throw EBadArgument(FormatMessage(SOutOfRange.Value(), what, value, low, high));
-  }
+inline int32_t InRange(int32_t value, const char* what, int32_t low, int32_t high) {
+  if (value < low || value > high) [[unlikely]]
+    ThrowOutOfRange(value, what, low, high);
   return value;
 }
 
@@ -273,15 +379,11 @@ int tillvox_version(const char** version) {
   });
 }
 
-const char* tillvox_thread_error(void) { return thread_error.c_str(); }
+const char* tillvox_thread_error(void) { return thread_state.Error.c_str(); }
 
 const char* tillvox_last_error(const tillvox_printer* printer) {
-  try {
-    std::lock_guard<std::mutex> registry(RegistryLock());
-    if (printer != nullptr && Handles().count(printer) != 0) return printer->LastError.c_str();
-  } catch (...) {
-  }
-  return thread_error.c_str();
+  if (IsLive(printer)) return printer->LastError.c_str();
+  return thread_state.Error.c_str();
 }
 
 int tillvox_model_count(int32_t* count) {
@@ -348,6 +450,8 @@ int tillvox_free(tillvox_printer* printer) {
     {
       std::lock_guard<std::mutex> registry(RegistryLock());
       if (Handles().erase(printer) == 0) throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value());
+      // Before the memory goes: no thread takes the handle as live again.
+      frees.fetch_add(1, std::memory_order_acq_rel);
     }
     delete printer;  // the facade closes without raising
   });
@@ -406,6 +510,8 @@ int tillvox_open_memory(tillvox_printer* printer) {
         p,
         [&] {
           p.Memory.clear();
+          // A receipt's bytes without growing step by step.
+          p.Memory.reserve(4096);
           p.Facade.OpenStream(std::make_unique<TMemoryStream>(p.Memory));
           p.MemoryOpen = true;
         },
@@ -489,21 +595,22 @@ int tillvox_set_alignment(tillvox_printer* printer, int32_t alignment) {
 
 int tillvox_print(tillvox_printer* printer, const char* text, int32_t line_breaks) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
-    p.Facade.Print(Text(text, "text"), Count(line_breaks, "line_breaks"));
+    p.Facade.Print(Text(p.Argument, text, "text"), Count(line_breaks, "line_breaks"));
   });
 }
 
 int tillvox_print_code128(tillvox_printer* printer, const char* data, int32_t subset,
                           int32_t human_readable) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
-    p.Facade.PrintCode128(Text(data, "data"),
+    p.Facade.PrintCode128(Text(p.Argument, data, "data"),
                           static_cast<TCode128Subset>(InRange(subset, "subset", 0, 2)),
                           InRange(human_readable, "human_readable", 0, 1) != 0);
   });
 }
 
 int tillvox_print_qrcode(tillvox_printer* printer, const char* data) {
-  return OnPrinter(printer, [&](tillvox_printer& p) { p.Facade.PrintQRCode(Text(data, "data")); });
+  return OnPrinter(
+      printer, [&](tillvox_printer& p) { p.Facade.PrintQRCode(Text(p.Argument, data, "data")); });
 }
 
 int tillvox_print_barcode(tillvox_printer* printer, int32_t kind, const char* data, int32_t height,
@@ -596,7 +703,7 @@ int tillvox_columns(tillvox_printer* printer, int32_t* columns) {
 
 int tillvox_print_wrapped(tillvox_printer* printer, const char* text, int32_t line_breaks) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
-    p.Facade.PrintWrapped(Text(text, "text"), Count(line_breaks, "line_breaks"));
+    p.Facade.PrintWrapped(Text(p.Argument, text, "text"), Count(line_breaks, "line_breaks"));
   });
 }
 
@@ -646,7 +753,7 @@ int tillvox_print_qrcode_options(tillvox_printer* printer, const char* data, int
     TQRCodeOptions options;
     options.ModuleSize = Count(module_size, "module_size");
     options.Level = static_cast<TQRErrorLevel>(InRange(level, "level", 0, 3));
-    p.Facade.PrintQRCode(Text(data, "data"), options);
+    p.Facade.PrintQRCode(Text(p.Argument, data, "data"), options);
   });
 }
 
