@@ -37,7 +37,13 @@ BOOL CALLBACK Collect(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)
 const TRawResourceTable& EmbeddedResources() {
   static const TRawResourceTable table = [] {
     static TCollected collected;
-    EnumResourceNamesW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(10) /* RT_RCDATA */, Collect,
+    // The module this code is linked into: the program, or tillvox.dll,
+    // which carries the catalogues for the programs that load it.
+    HMODULE self = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&Collect), &self);
+    EnumResourceNamesW(self, MAKEINTRESOURCEW(10) /* RT_RCDATA */, Collect,
                        reinterpret_cast<LONG_PTR>(&collected));
     return TRawResourceTable(collected.resources);
   }();
