@@ -3,8 +3,9 @@
 #   scripts/build-windows.sh [--test] [--linux-tillvox PATH]
 # Installs what the cross build needs, builds into build-windows/ (programs in
 # build-windows/bin/) and packs build-windows/tillvox-windows-x86_64.zip:
-# tillvox.exe, the headers, the static libraries and the catalogues as a
-# resource object. With --test it also runs the tests under Wine, in a prefix
+# tillvox.exe, the headers, the static libraries, the catalogues as a
+# resource object, and the C interface: tillvox.dll with its import library
+# (lib/libtillvox.dll.a), lib/tillvox.def and include/tillvox/tillvox_c.h. With --test it also runs the tests under Wine, in a prefix
 # inside build-windows/ with no display; --linux-tillvox names a Linux
 # tillvox whose bytes the Windows one must match for every model.
 set -euo pipefail
@@ -53,10 +54,13 @@ cmake --build "$dir" -j"$(nproc)"
 package=$dir/package
 rm -rf "$package" "$dir/tillvox-windows-x86_64.zip"
 cmake --install "$dir" --prefix "$package" >/dev/null
-x86_64-w64-mingw32-strip "$package/bin/tillvox.exe"
+x86_64-w64-mingw32-strip "$package/bin/tillvox.exe" "$package/bin/tillvox.dll"
+for part in bin/tillvox.dll lib/libtillvox.dll.a lib/tillvox.def include/tillvox/tillvox_c.h; do
+  [ -f "$package/$part" ] || { echo "build-windows.sh: the package lacks $part" >&2; exit 1; }
+done
 cp "$dir/localization/Catalogues.rc.obj" "$package/lib/tillvox-catalogues.o"
 (cd "$package" && zip -qr "$dir/tillvox-windows-x86_64.zip" .)
-echo "build-windows.sh: $dir/bin/tillvox.exe and $dir/tillvox-windows-x86_64.zip"
+echo "build-windows.sh: $dir/bin/tillvox.exe, $dir/bin/tillvox.dll and $dir/tillvox-windows-x86_64.zip"
 
 [ $run_tests = 1 ] || exit 0
 # One Wine server for the whole run. Its first program starts Wine's own
