@@ -168,9 +168,12 @@ TNfce ReadNfce(const std::string& xml) {
                                   static_cast<int64_t>(kNfceMaxXmlBytes)));
   }
   pugi::xml_document document;
-  // parse_doctype keeps the declaration as a node, so it can be refused.
+  // parse_doctype keeps the declaration as a node, so it can be refused;
+  // the texts kept in their elements rather than nodes of their own need
+  // half the memory, and a fresh heap's page faults were most of the time.
   const pugi::xml_parse_result parsed = document.load_buffer(
-      xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+      xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata,
+      pugi::encoding_utf8);
   if (!parsed) {
     throw Exception(FormatMessage(SNotXml.Value(), ParseFault(parsed.status),
                                   static_cast<int64_t>(parsed.offset)));
