@@ -1,26 +1,37 @@
 // tillvox serve: a virtual network receipt printer. Like a real Ethernet
 // printer, each connection is one job; its bytes are kept and drawn, and
 // real-time status requests get the answers of the state chosen on the
-// command line.
+// command line. Several clients are served at once by one poll loop, so a
+// client that stalls, trickles or never reads costs only its own job.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/Usage.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
-#include "platform/Socket.h"
 #include "platform/Text.h"
 #include "preview/Preview.h"
 
@@ -30,10 +41,20 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-// How often a waiting server looks at the stop signal and the idle time.
-constexpr uint32_t kPollMs = 200;
-// How long a status answer may wait for a client that does not read.
-constexpr uint32_t kAnswerMs = 1000;
+// How often a waiting server looks at the stop signal and the time limits.
+constexpr int kPollMs = 100;
+// Status answers a client may leave unread before it is dropped: a client
+// that asks and never reads must not make the server wait on it.
+constexpr size_t kMaxUnread = 4096;
+// Clients served at once (fewer if the descriptor limit is low); more
+// wait in the listen backlog.
+constexpr size_t kMaxClients = 512;
+// What all open jobs together may hold in memory, unless one job may hold
+// more (--max-job-bytes).
+constexpr size_t kMemoryBudget = 64u << 20;
+// What a stop may still spend saving the jobs under way (the rest of the
+// second a stop is promised in goes to closing).
+constexpr auto kStopBudget = std::chrono::milliseconds(700);
 
 void OnStopSignal(int) { gStop = 1; }
 
@@ -43,6 +64,9 @@ struct ServeOptions {
   std::string out;
   size_t maxJobBytes = 16u << 20;
   double idleSeconds = 10;
+  double jobSeconds = 300;
+  int keepJobs = 0;  // 0 = every job
+  int keepMegabytes = 0;
   int jobs = 0;  // 0 = until stopped
   bool paperNearEnd = false;
   bool paperOut = false;
@@ -83,7 +107,7 @@ int StatusAnswer(const ServeOptions& o, unsigned char command, unsigned char n) 
 
 // Answers the status requests in job[from, end); returns where to go on
 // (a request cut by the end of what arrived is looked at again).
-size_t AnswerRequests(const ServeOptions& o, net::TTcpConnection& client, const std::string& job,
+size_t AnswerRequests(const ServeOptions& o, std::string& answers, const std::string& job,
                       size_t from) {
   size_t i = from;
   while (i + 2 < job.size()) {
@@ -97,11 +121,7 @@ size_t AnswerRequests(const ServeOptions& o, net::TTcpConnection& client, const 
     }
     const int answer =
         StatusAnswer(o, b == 'r' ? 'r' : 0x04, static_cast<unsigned char>(job[i + 2]));
-    if (answer >= 0) {
-      // Best effort: a client that went away only loses its answer.
-      const char byte = static_cast<char>(answer);
-      client.Write(&byte, 1, kAnswerMs);
-    }
+    if (answer >= 0) answers.push_back(static_cast<char>(answer));
     i += 3;
   }
   return i;
@@ -113,77 +133,132 @@ std::string FormatFloatText(double value) {
   return buffer;
 }
 
-struct Job {
-  std::string Bytes;
-  std::string Cut;  // why it was cut short, empty when it ended normally
-};
+// Job names are six digits, so a listing sorts them as numbers.
+constexpr int kLastJobNumber = 999999;
 
-Job Receive(const ServeOptions& o, net::TTcpConnection& client, bool answersStatus) {
-  using Clock = std::chrono::steady_clock;
-  Job job;
-  size_t scanned = 0;
-  auto last = Clock::now();
-  const auto idle = std::chrono::duration<double>(o.idleSeconds);
-  char buffer[65536];
-  while (true) {
-    if (gStop) {
-      job.Cut = "servidor encerrado";
-      break;
-    }
-    if (job.Bytes.size() >= o.maxJobBytes) {
-      job.Cut = FormatMessage("mais de %d bytes", static_cast<int>(o.maxJobBytes));
-      break;
-    }
-    // A short wait for the first byte, so a stop or the idle time is noticed
-    // soon; then whatever else has arrived.
-    const int64_t room =
-        static_cast<int64_t>(std::min(sizeof buffer, o.maxJobBytes - job.Bytes.size()));
-    int64_t n = client.Read(buffer, 1, kPollMs);
-    if (n > 0 && room > 1) n += client.Read(buffer + 1, room - 1, 0);
-    if (n > 0) {
-      job.Bytes.append(buffer, static_cast<size_t>(n));
-      last = Clock::now();
-      if (answersStatus) scanned = AnswerRequests(o, client, job.Bytes, scanned);
-      continue;
-    }
-    if (client.Error() != net::TNetError::None) break;  // the client closed or went away
-    if (Clock::now() - last >= idle) {
-      job.Cut = FormatMessage("sem dados por %s s", FormatFloatText(o.idleSeconds));
-      break;
-    }
-  }
-  return job;
+std::string JobName(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%06d", number);
+  return name;
 }
 
-// Creates DIR/NNNN.bin for the next free number, without replacing anything
-// already there, and writes the job's bytes into it.
-int SaveJob(const std::string& dir, int& next, const std::string& bytes) {
-  for (;; ++next) {
-    if (next > 9999999) throw Exception("Números de trabalho esgotados em " + dir);
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d", next);
-    const std::string bin = dir + "/" + name + ".bin";
-    if (std::filesystem::exists(dir + "/" + name + ".png")) continue;
-    const int fd = open(bin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw Exception(
-          FormatMessage("Não foi possível criar %s: %s", bin, std::string(std::strerror(errno))));
+// The highest job number already in the folder (older four-digit names
+// included), so a restarted server never reuses one.
+// The jobs kept in the folder, oldest first: the name without extension and
+// the bytes of its .bin and .png.
+using KeptJobs = std::map<int, std::pair<std::string, uint64_t>>;
+
+// The jobs already in the folder (older four-digit names included), read
+// once at the start: a restarted server goes on after the highest number,
+// and the keep limits count them.
+KeptJobs JobsInFolder(const std::string& dir) {
+  KeptJobs jobs;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string stem = entry.path().stem().string();
+    const std::string ext = entry.path().extension().string();
+    if ((ext != ".bin" && ext != ".png") || stem.empty() || stem.size() > 6 ||
+        !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) {
-        const int code = errno;
-        close(fd);
-        throw Exception(
-            FormatMessage("Não foi possível gravar %s: %s", bin, std::string(std::strerror(code))));
-      }
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-    return next++;
+    auto& job = jobs[std::stoi(stem)];
+    job.first = stem;
+    std::error_code sizeError;
+    if (entry.is_regular_file(sizeError)) job.second += entry.file_size(sizeError);
   }
+  return jobs;
+}
+
+// Writes a new file in the folder: only a name that does not exist yet is
+// created, never through a link planted there, and a file that could not be
+// written whole (a full disk, a size limit) is removed. False when the name
+// is taken.
+bool CreateFileIn(int dirFd, const std::string& dir, const std::string& name,
+                  const std::string& bytes) {
+  const int fd =
+      ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    throw Exception(FormatMessage("Não foi possível criar %s/%s: %s", dir, name,
+                                  std::string(std::strerror(errno))));
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int code = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      ::unlinkat(dirFd, name.c_str(), 0);
+      throw Exception(FormatMessage("Não foi possível gravar %s/%s: %s; o arquivo foi removido",
+                                    dir, name, std::string(std::strerror(code))));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    const int code = errno;
+    ::unlinkat(dirFd, name.c_str(), 0);
+    throw Exception(FormatMessage("Não foi possível gravar %s/%s: %s; o arquivo foi removido", dir,
+                                  name, std::string(std::strerror(code))));
+  }
+  return true;
+}
+
+// Saves the job as NNNNNN.bin under the next number whose .bin and .png are
+// both free; returns the name without extension.
+std::string SaveJob(int dirFd, const std::string& dir, int& next, const std::string& bytes) {
+  for (;; ++next) {
+    if (next > kLastJobNumber) {
+      throw Exception(
+          FormatMessage("Números de trabalho esgotados em %s (último: %d)", dir, kLastJobNumber));
+    }
+    const std::string name = JobName(next);
+    struct stat existing {};
+    if (::fstatat(dirFd, (name + ".png").c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    if (CreateFileIn(dirFd, dir, name + ".bin", bytes)) {
+      ++next;
+      return name;
+    }
+  }
+}
+
+// A folder other users can write into would let them plant links or fill
+// it under our names.
+int OpenOutputFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    throw Exception(FormatMessage("Não foi possível criar a pasta %s: %s", dir,
+                                  ec ? ec.message() : std::string(std::strerror(errno))));
+  }
+  struct stat info {};
+  ::fstat(fd, &info);
+  const bool othersWrite =
+      (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getgid());
+  if (othersWrite || (info.st_uid != ::geteuid() && info.st_uid != 0)) {
+    ::close(fd);
+    throw Exception(FormatMessage(
+        "A pasta %s pode ser alterada por outros usuários; use uma pasta só sua (chmod go-w).",
+        dir));
+  }
+  return fd;
+}
+
+// A connection that only asked for the status (or sent nothing) is no
+// receipt: tillvox status polls and port probes would otherwise fill the
+// folder with blank pictures.
+bool OnlyStatusRequests(const std::string& job) {
+  size_t i = 0;
+  while (i + 2 < job.size()) {
+    const auto a = static_cast<unsigned char>(job[i]);
+    const auto b = static_cast<unsigned char>(job[i + 1]);
+    if (!(a == 0x10 && b == 0x04) && !(a == 0x1d && b == 'r')) return false;
+    i += 3;
+  }
+  // A request cut short by the end of the connection is still no receipt.
+  const std::string rest = job.substr(i);
+  return rest.empty() || rest == "\x10" || rest == "\x1d" || rest == "\x10\x04" || rest == "\x1dr";
 }
 
 // HOST:PORT as --listen takes it ([::1]:9100 for an IPv6 address).
@@ -206,64 +281,367 @@ std::pair<std::string, uint16_t> ListenAddress(const std::string& hostPort) {
   return {host, static_cast<uint16_t>(number)};
 }
 
+// The listening socket: every address the host gives is tried in turn, with
+// a backlog as long as the system allows, so a burst of clients waits
+// rather than being refused.
+int ListenOn(const std::string& listen, const std::string& host, uint16_t port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo* list = nullptr;
+  const int rc = ::getaddrinfo(host.empty() ? nullptr : host.c_str(), std::to_string(port).c_str(),
+                               &hints, &list);
+  if (rc != 0) {
+    throw EUsageError(
+        FormatMessage("--listen: endereço inválido \"%s\" (%s).", listen,
+                      std::string(rc == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(rc))));
+  }
+  int code = EADDRNOTAVAIL;
+  int fd = -1;
+  for (addrinfo* a = list; a != nullptr && fd < 0; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      code = errno;
+      continue;
+    }
+    // A restarted server gets its port back at once.
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+      code = errno;
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ::freeaddrinfo(list);
+  if (fd < 0) {
+    throw Exception(FormatMessage("Não foi possível escutar em %s: %s", listen,
+                                  std::string(std::strerror(code))));
+  }
+  return fd;
+}
+
+// The address and port the socket is bound to, as a client would write it,
+// and whether only this machine can reach it.
+struct BoundAddress {
+  std::string Host;
+  uint16_t Port = 0;
+  bool Loopback = false;
+};
+
+BoundAddress BoundTo(int fd) {
+  sockaddr_storage bound{};
+  socklen_t size = sizeof bound;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size);
+  BoundAddress result;
+  char text[INET6_ADDRSTRLEN] = "?";
+  if (bound.ss_family == AF_INET6) {
+    const auto* a = reinterpret_cast<const sockaddr_in6*>(&bound);
+    ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+    result.Host = std::string("[") + text + "]";
+    result.Port = ntohs(a->sin6_port);
+    result.Loopback = IN6_IS_ADDR_LOOPBACK(&a->sin6_addr) ||
+                      (IN6_IS_ADDR_V4MAPPED(&a->sin6_addr) && a->sin6_addr.s6_addr[12] == 127);
+  } else {
+    const auto* a = reinterpret_cast<const sockaddr_in*>(&bound);
+    ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+    result.Host = text;
+    result.Port = ntohs(a->sin_port);
+    result.Loopback = (ntohl(a->sin_addr.s_addr) >> 24) == 127;
+  }
+  return result;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// One client being served.
+struct Client {
+  int Fd = -1;
+  std::string Bytes;
+  std::string Unread;  // status answers the client has not taken yet
+  size_t Scanned = 0;
+  Clock::time_point Start;
+  Clock::time_point Last;
+  std::string Cut;  // why it was cut short, empty while it goes on or ended normally
+  bool Done = false;
+};
+
+class Server {
+ public:
+  Server(const ServeOptions& o, const preview::TPreviewProfile& profile, int dirFd)
+      : o_(o),
+        profile_(profile),
+        dirFd_(dirFd),
+        answersStatus_(profile.CommandSet == preview::TCommandSet::EscPos ||
+                       profile.CommandSet == preview::TCommandSet::Datecs ||
+                       profile.CommandSet == preview::TCommandSet::Diebold),
+        kept_(JobsInFolder(o.out)),
+        next_(kept_.empty() ? 1 : kept_.rbegin()->first + 1) {
+    for (const auto& job : kept_) keptBytes_ += job.second.second;
+  }
+
+  void Run(int listener) {
+    // Room for the clients within the descriptor limit.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kMaxClients + 64) {
+      files.rlim_cur = std::min<rlim_t>(files.rlim_max, kMaxClients + 64);
+      ::setrlimit(RLIMIT_NOFILE, &files);
+      ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    maxClients_ = std::min<size_t>(kMaxClients, files.rlim_cur > 64 ? files.rlim_cur - 32 : 16);
+    std::vector<pollfd> fds;
+    while (!gStop && (o_.jobs == 0 || served_ < o_.jobs)) {
+      fds.clear();
+      const bool room = clients_.size() < maxClients_;
+      fds.push_back({listener, static_cast<short>(room ? POLLIN : 0), 0});
+      for (const Client& c : clients_) {
+        const bool wantMore = c.Bytes.size() < o_.maxJobBytes;
+        fds.push_back(
+            {c.Fd, static_cast<short>((wantMore ? POLLIN : 0) | (c.Unread.empty() ? 0 : POLLOUT)),
+             0});
+      }
+      // A signal ends the wait at once (no SA_RESTART).
+      ::poll(fds.data(), fds.size(), kPollMs);
+      if (gStop) break;
+      const auto now = Clock::now();
+      size_t i = 1;
+      for (Client& c : clients_) {
+        const short events = fds[i++].revents;
+        if (events != 0) Take(c, now);
+        Limit(c, now);
+      }
+      FinishDone();
+      if ((fds[0].revents & POLLIN) != 0) AcceptAll(listener, maxClients_);
+    }
+    Stop(listener);
+  }
+
+ private:
+  void AcceptAll(int listener, size_t limit) {
+    while (clients_.size() < limit) {
+      const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) return;  // none left, or the client gave up meanwhile
+      // A small send buffer: a client that never reads its status answers
+      // is found out after a few kilobytes, not megabytes.
+      const int size = 4096;
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+      Client c;
+      c.Fd = fd;
+      c.Start = c.Last = Clock::now();
+      clients_.push_back(std::move(c));
+    }
+  }
+
+  // Takes what the client sent, answers its status requests and hands it
+  // what it will read of those answers.
+  void Take(Client& c, Clock::time_point now) {
+    char buffer[65536];
+    const size_t budget = std::max(kMemoryBudget, o_.maxJobBytes);
+    if (held_ >= budget) {
+      c.Cut = FormatMessage("mais de %d bytes em trabalhos abertos", static_cast<int>(budget));
+      c.Done = true;
+      return;
+    }
+    const size_t room = std::min({sizeof buffer, o_.maxJobBytes - c.Bytes.size(), budget - held_});
+    if (room > 0) {
+      const ssize_t n = ::recv(c.Fd, buffer, room, 0);
+      if (n > 0) {
+        c.Bytes.append(buffer, static_cast<size_t>(n));
+        held_ += static_cast<size_t>(n);
+        c.Last = now;
+        if (answersStatus_) c.Scanned = AnswerRequests(o_, c.Unread, c.Bytes, c.Scanned);
+      } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        c.Done = true;  // the client closed or went away
+        return;
+      }
+    }
+    if (!c.Unread.empty()) {
+      const ssize_t n = ::send(c.Fd, c.Unread.data(), c.Unread.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) c.Unread.erase(0, static_cast<size_t>(n));
+    }
+    if (c.Unread.size() > kMaxUnread) {
+      c.Cut = "não lê as respostas de estado";
+      c.Done = true;
+    }
+  }
+
+  void Limit(Client& c, Clock::time_point now) {
+    if (c.Done) return;
+    if (c.Bytes.size() >= o_.maxJobBytes) {
+      c.Cut = FormatMessage("mais de %d bytes", static_cast<int>(o_.maxJobBytes));
+    } else if (now - c.Start >= std::chrono::duration<double>(o_.jobSeconds)) {
+      c.Cut = FormatMessage("mais de %s s", FormatFloatText(o_.jobSeconds));
+    } else if (now - c.Last >= std::chrono::duration<double>(o_.idleSeconds)) {
+      c.Cut = FormatMessage("sem dados por %s s", FormatFloatText(o_.idleSeconds));
+    } else {
+      return;
+    }
+    c.Done = true;
+  }
+
+  void FinishDone() {
+    for (auto it = clients_.begin(); it != clients_.end();) {
+      if (!it->Done) {
+        ++it;
+        continue;
+      }
+      ::close(it->Fd);
+      held_ -= it->Bytes.size();
+      Finish(*it, true);
+      it = clients_.erase(it);
+    }
+  }
+
+  // Stops within a second whatever the clients do: the jobs already
+  // accepted, and those waiting in the backlog, are saved with what they
+  // sent and reported; they are drawn while the stop's time allows.
+  void Stop(int listener) {
+    const auto deadline = Clock::now() + kStopBudget;
+    AcceptAll(listener, maxClients_);
+    ::close(listener);
+    for (Client& c : clients_) {
+      // Only what has already arrived: a stop waits for no client.
+      char buffer[65536];
+      while (c.Bytes.size() < o_.maxJobBytes) {
+        const ssize_t n = ::recv(
+            c.Fd, buffer, std::min(sizeof buffer, o_.maxJobBytes - c.Bytes.size()), MSG_DONTWAIT);
+        if (n <= 0) {
+          if (n == 0) c.Done = true;  // it had ended: a whole job
+          break;
+        }
+        c.Bytes.append(buffer, static_cast<size_t>(n));
+      }
+      ::close(c.Fd);
+      if (!c.Done) c.Cut = "servidor encerrado";
+      Finish(c, Clock::now() < deadline);
+    }
+    clients_.clear();
+  }
+
+  // Saves and draws one ended job and says so in one line; a connection with
+  // no receipt in it is only reported. A job that cannot be kept or drawn is
+  // reported and the server goes on.
+  void Finish(const Client& c, bool draw) {
+    const bool statusOnly = answersStatus_ && OnlyStatusRequests(c.Bytes);
+    if (c.Bytes.empty() || statusOnly) {
+      std::cout << (c.Bytes.empty() ? "conexão vazia" : "só pedidos de estado") << ", nada gravado";
+      if (!c.Cut.empty()) std::cout << ", cortado: " << c.Cut;
+      std::cout << std::endl;
+      return;
+    }
+    ++served_;
+    try {
+      const std::string name = SaveJob(dirFd_, o_.out, next_, c.Bytes);
+      kept_[next_ - 1] = {name, c.Bytes.size()};
+      keptBytes_ += c.Bytes.size();
+      if (!draw) {
+        std::cout << name << ": " << c.Bytes.size() << " bytes, não desenhado";
+      } else {
+        const preview::TReceipt receipt = preview::InterpretReceipt(profile_, c.Bytes);
+        size_t problems = 0;
+        for (const preview::TMark& m : receipt.Marks) {
+          if (m.Kind == preview::TMarkKind::Problem) ++problems;
+        }
+        const preview::TPreviewImage image = preview::DrawReceipt(receipt);
+        const std::string png = preview::EncodePng(image);
+        if (!CreateFileIn(dirFd_, o_.out, name + ".png", png)) {
+          throw Exception(
+              FormatMessage("%s/%s.png já existe; o desenho não foi gravado", o_.out, name));
+        }
+        kept_[next_ - 1].second += png.size();
+        keptBytes_ += png.size();
+        std::cout << name << ": " << c.Bytes.size() << " bytes, " << image.Width << "x"
+                  << image.Height << " px, " << problems
+                  << (problems == 1 ? " problema" : " problemas");
+      }
+      if (!c.Cut.empty()) std::cout << ", cortado: " << c.Cut;
+      std::cout << std::endl;
+    } catch (const std::exception& e) {
+      std::cerr << ForTerminal(e.what()) << std::endl;
+    }
+    // With SIGPIPE ignored, a closed output (serve | head -n 1) shows
+    // here; it is said once and the jobs go on being saved.
+    if (!std::cout && !outputLost_) {
+      outputLost_ = true;
+      std::cerr << "Aviso: a saída padrão foi fechada; os trabalhos continuam sendo gravados em "
+                << ForTerminal(o_.out) << std::endl;
+    }
+    Prune();
+  }
+
+  // Removes the oldest jobs beyond --keep-jobs and --keep-mb, saying which;
+  // the newest job always stays.
+  void Prune() {
+    const uint64_t keepBytes = static_cast<uint64_t>(o_.keepMegabytes) << 20;
+    while (kept_.size() > 1) {
+      const bool tooMany = o_.keepJobs > 0 && kept_.size() > static_cast<size_t>(o_.keepJobs);
+      const bool tooBig = keepBytes > 0 && keptBytes_ > keepBytes;
+      if (!tooMany && !tooBig) return;
+      const auto oldest = kept_.begin();
+      const std::string& name = oldest->second.first;
+      ::unlinkat(dirFd_, (name + ".bin").c_str(), 0);
+      ::unlinkat(dirFd_, (name + ".png").c_str(), 0);
+      std::cerr << ForTerminal(FormatMessage(
+                       "%s removido: %s", name,
+                       std::string(tooMany ? FormatMessage("mais de %d trabalhos", o_.keepJobs)
+                                           : FormatMessage("mais de %d MB", o_.keepMegabytes))))
+                << std::endl;
+      keptBytes_ -= std::min(keptBytes_, oldest->second.second);
+      kept_.erase(oldest);
+    }
+  }
+
+  const ServeOptions& o_;
+  const preview::TPreviewProfile& profile_;
+  int dirFd_;
+  bool answersStatus_;
+  KeptJobs kept_;
+  uint64_t keptBytes_ = 0;
+  int next_;
+  int served_ = 0;
+  bool outputLost_ = false;
+  size_t maxClients_ = 16;
+  size_t held_ = 0;  // bytes of the open jobs
+  std::list<Client> clients_;
+};
+
 int Serve(const ServeOptions& o) {
   const preview::TPreviewProfile profile = preview::ProfileForModel(o.model);
   // The address first: a wrong one is a command-line mistake and leaves no
   // folder behind.
   const auto [host, port] = ListenAddress(o.listen);
-  net::TTcpListener listener;
-  if (!listener.Listen(host, port)) {
-    if (listener.Error() == net::TNetError::Resolve) {
-      throw EUsageError(FormatMessage("--listen: endereço inválido \"%s\" (%s).", o.listen,
-                                      listener.ErrorText()));
-    }
-    throw Exception(
-        FormatMessage("Não foi possível escutar em %s: %s", o.listen, listener.ErrorText()));
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(o.out, ec);
-  if (!std::filesystem::is_directory(o.out)) {
-    throw Exception(FormatMessage("Não foi possível criar a pasta %s: %s", o.out, ec.message()));
+  const int listener = ListenOn(o.listen, host, port);
+  int dirFd = -1;
+  try {
+    dirFd = OpenOutputFolder(o.out);
+  } catch (...) {
+    ::close(listener);
+    throw;
   }
   struct sigaction action {};
   action.sa_handler = &OnStopSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  const bool answersStatus = profile.CommandSet == preview::TCommandSet::EscPos ||
-                             profile.CommandSet == preview::TCommandSet::Datecs ||
-                             profile.CommandSet == preview::TCommandSet::Diebold;
-  std::cout << "tillvox serve: " << profile.ModelName << " na porta " << listener.Port()
-            << ", trabalhos em " << o.out << std::endl;
-  int next = 1;
-  int served = 0;
-  net::TTcpConnection client;
-  while (!gStop && (o.jobs == 0 || served < o.jobs)) {
-    if (!listener.Accept(client, kPollMs)) continue;
-    const Job job = Receive(o, client, answersStatus);
-    client.Close();
-    ++served;
-    // A job that cannot be kept or drawn is reported; the next one is served.
-    try {
-      const int number = SaveJob(o.out, next, job.Bytes);
-      char name[16];
-      std::snprintf(name, sizeof name, "%04d", number);
-      const preview::TReceipt receipt = preview::InterpretReceipt(profile, job.Bytes);
-      size_t problems = 0;
-      for (const preview::TMark& m : receipt.Marks) {
-        if (m.Kind == preview::TMarkKind::Problem) ++problems;
-      }
-      const preview::TPreviewImage image = preview::DrawReceipt(receipt);
-      preview::WritePng(image, o.out + "/" + name + ".png");
-      std::cout << name << ": " << job.Bytes.size() << " bytes, " << image.Width << "x"
-                << image.Height << " px, " << problems
-                << (problems == 1 ? " problema" : " problemas");
-      if (!job.Cut.empty()) std::cout << ", cortado: " << job.Cut;
-      std::cout << std::endl;
-    } catch (const std::exception& e) {
-      std::cerr << ForTerminal(e.what()) << std::endl;
-    }
+  // A closed output pipe and a file-size limit become errors we report, not
+  // a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const BoundAddress bound = BoundTo(listener);
+  std::cout << "tillvox serve: " << profile.ModelName << " em " << bound.Host << " na porta "
+            << bound.Port << ", trabalhos em " << o.out << std::endl;
+  if (!bound.Loopback) {
+    std::cerr << ForTerminal(FormatMessage(
+                     "Aviso: %s não é um endereço local; qualquer máquina da rede pode enviar "
+                     "trabalhos para esta pasta.",
+                     bound.Host))
+              << std::endl;
   }
+  Server server(o, profile, dirFd);
+  server.Run(listener);
+  ::close(dirFd);
   return 0;
 }
 
@@ -287,6 +665,16 @@ Command AddServeCommand(CLI::App& app) {
                   "Segundos sem dados após os quais o trabalho é encerrado")
       ->capture_default_str()
       ->transform(NumberIn(0.1, 3600.0));
+  sub->add_option("--job-timeout", options->jobSeconds,
+                  "Segundos que um trabalho pode durar ao todo; além deles a conexão é fechada")
+      ->capture_default_str()
+      ->transform(NumberIn(0.1, 86400.0));
+  sub->add_option("--keep-jobs", options->keepJobs,
+                  "Guarda no máximo tantos trabalhos; os mais antigos são removidos (0: todos)")
+      ->check(IntegerIn(0, 1000000));
+  sub->add_option("--keep-mb", options->keepMegabytes,
+                  "Guarda no máximo tantos megabytes de trabalhos; os mais antigos são removidos")
+      ->check(IntegerIn(0, 1000000));
   sub->add_option("--jobs", options->jobs, "Termina depois de tantos trabalhos (0: até ser parado)")
       ->check(IntegerIn(0, 1000000));
   sub->add_flag("--paper-near-end", options->paperNearEnd, "Informa papel perto do fim");

@@ -6,10 +6,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PreviewSupport.h"
@@ -29,15 +32,18 @@ using tillvox::test::WaitFor;
 // The server, on a port the system chooses, writing into a folder.
 class Server {
  public:
-  explicit Server(std::vector<std::string> options = {}) {
-    std::vector<std::string> args{std::string(TILLVOX_BINARY_DIR) + "/bin/tillvox",
-                                  "serve",
-                                  "--model",
-                                  "Epson TM-T20",
-                                  "--listen",
-                                  "127.0.0.1:0",
-                                  "--out",
-                                  Out()};
+  // launcher: a program the server is started through (prlimit, say).
+  // files: written into the folder before the server starts.
+  explicit Server(std::vector<std::string> options = {}, std::vector<std::string> launcher = {},
+                  const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    if (!files.empty()) ::mkdir(Out().c_str(), 0755);
+    for (const auto& [name, bytes] : files) tillvox::test::WriteFile(Out() + "/" + name, bytes);
+    std::vector<std::string> args = launcher;
+    for (const std::string& a :
+         {std::string(TILLVOX_BINARY_DIR) + "/bin/tillvox", "serve"s, "--model"s, "Epson TM-T20"s,
+          "--listen"s, "127.0.0.1:0"s, "--out"s, Out()}) {
+      args.push_back(a);
+    }
     args.insert(args.end(), options.begin(), options.end());
     pid_ = tillvox::test::Spawn(args, log_);
     const bool up = WaitFor([&] { return Log().find(" na porta ") != std::string::npos; });
@@ -66,6 +72,7 @@ class Server {
   bool WaitForJobs(size_t n) const {
     return WaitFor([&] { return Jobs().size() >= n; }, std::chrono::seconds(20));
   }
+  pid_t Pid() const { return pid_; }
   // Stops with SIGTERM; the exit status.
   int Stop() {
     if (pid_ <= 0) return -1;
@@ -85,8 +92,12 @@ class Server {
   int port_ = 0;
 };
 
-int Connect(int port) {
+// receiveBuffer: a small one makes a client that never reads fill up soon.
+int Connect(int port, int receiveBuffer = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (receiveBuffer > 0) {
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
@@ -143,7 +154,7 @@ TEST(PreviewServe, StatusAnswers) {
     EXPECT_EQ(Receive(fd, 6), c.answers);
     ::close(fd);
     ASSERT_TRUE(server.WaitForJobs(1)) << server.Log();
-    EXPECT_EQ(server.Jobs()[0], "0001: 24 bytes, 672x126 px, 0 problemas");
+    EXPECT_EQ(server.Jobs()[0], "000001: 24 bytes, 672x126 px, 0 problemas");
     // Our own status reader agrees with what the answers mean.
     std::string err, shown;
     EXPECT_EQ(tillvox::test::RunTillvox({"status", "--model", "Epson TM-T20", "--device",
@@ -182,18 +193,138 @@ TEST(PreviewServe, MisbehavingClientsAreCutAndTheServerGoesOn) {
   ASSERT_TRUE(server.WaitForJobs(4)) << server.Log();
 
   const std::vector<std::string> expected{
-      "0001: 0 bytes, 672x96 px, 0 problemas, cortado: sem dados por 0.5 s",
-      "0002: 1000 bytes, 672x720 px, 0 problemas, cortado: mais de 1000 bytes",
-      "0003: 17 bytes, 672x148 px, 1 problema",
-      "0004: 4 bytes, 672x126 px, 0 problemas",
+      "conexão vazia, nada gravado, cortado: sem dados por 0.5 s",
+      "000001: 1000 bytes, 672x720 px, 0 problemas, cortado: mais de 1000 bytes",
+      "000002: 17 bytes, 672x148 px, 1 problema",
+      "000003: 4 bytes, 672x126 px, 0 problemas",
   };
   EXPECT_EQ(server.Jobs(), expected);
-  EXPECT_EQ(ReadFile(server.Out() + "/0002.bin"), std::string(1000, 'A'));
-  EXPECT_EQ(ReadFile(server.Out() + "/0003.bin"), "linha\n\x1d(k\x10\x00\x31P0abc"s);
-  for (const char* name : {"0001.png", "0002.png", "0003.png", "0004.png"}) {
+  EXPECT_EQ(ReadFile(server.Out() + "/000001.bin"), std::string(1000, 'A'));
+  EXPECT_EQ(ReadFile(server.Out() + "/000002.bin"), "linha\n\x1d(k\x10\x00\x31P0abc"s);
+  for (const char* name : {"000001.png", "000002.png", "000003.png"}) {
     EXPECT_EQ(ReadFile(server.Out() + "/" + name).substr(1, 3), "PNG") << name;
   }
   EXPECT_EQ(server.Stop(), 0) << "SIGTERM ends it cleanly";
+}
+
+// Every hostile client at once: a status flood that never reads its answers,
+// a byte-a-second sender, 200 idle connections, links planted where the next
+// files go, a job larger than the disk allows (a file-size limit) and a stop
+// in the middle of a job. The honest clients are served meanwhile, nothing
+// is written outside the folder, and the stop takes under a second.
+TEST(PreviewServe, HostileClientsCostOnlyTheirOwnJobs) {
+  tillvox::test::TempDir outside;
+  tillvox::test::WriteFile(outside / "existing.png", "mine");
+  Server server({"--idle-timeout", "1", "--job-timeout", "2.5"},
+                {"prlimit", "--fsize=65536", "--"});
+  ASSERT_GT(server.Port(), 0) << server.Log();
+  // The first two job numbers are taken by links: one dangling out of the
+  // folder, one onto a file that must not be replaced.
+  ASSERT_EQ(::symlink((outside / "stolen.bin").c_str(), (server.Out() + "/000001.bin").c_str()), 0);
+  ASSERT_EQ(::symlink((outside / "existing.png").c_str(), (server.Out() + "/000002.png").c_str()),
+            0);
+
+  std::thread flood([&] {
+    const int fd = Connect(server.Port(), 4096);
+    const timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    std::string requests;
+    for (int i = 0; i < 10000; ++i) requests += "\x10\x04\x01"s;
+    while (::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) > 0) {
+    }
+    ::close(fd);
+  });
+  std::thread trickle([&] {
+    const int fd = Connect(server.Port());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end && ::send(fd, "x", 1, MSG_NOSIGNAL) == 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ::close(fd);
+  });
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) idle.push_back(Connect(server.Port()));
+  EXPECT_EQ(std::count(idle.begin(), idle.end(), -1), 0);
+
+  // An honest job is served at once despite all that: the server closes its
+  // side as soon as the job is taken.
+  const auto served = [&](const std::string& bytes) {
+    const int fd = Connect(server.Port());
+    Send(fd, bytes);
+    ::shutdown(fd, SHUT_WR);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string rest = Receive(fd, 1);
+    ::close(fd);
+    return rest.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+  };
+  EXPECT_TRUE(served("primeiro\n"));
+  // Larger than the file-size limit: the partial file goes, the server stays.
+  EXPECT_TRUE(served(std::string(100000, 'B')));
+  EXPECT_TRUE(served("segundo\n"));
+  flood.join();
+  trickle.join();
+  for (const int fd : idle) ::close(fd);
+  ASSERT_NE(server.Log().find("mais de 2.5 s"), std::string::npos) << server.Log();
+
+  const int half = Connect(server.Port());
+  Send(half, "meio\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  ::kill(server.Pid(), SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(WaitFor([&] { return ::waitpid(server.Pid(), &status, WNOHANG) == server.Pid(); },
+                      std::chrono::seconds(5)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(half);
+
+  const std::string log = server.Log();
+  for (const char* line :
+       {"\n000003: 9 bytes, ", "\nNão foi possível gravar ", "o arquivo foi removido\n",
+        "\n000004: 8 bytes, ", "\nsó pedidos de estado, nada gravado, cortado: não lê as respostas",
+        "cortado: mais de 2.5 s\n", "\n000006: 5 bytes, ", "cortado: servidor encerrado\n",
+        "\nconexão vazia, nada gravado, cortado: sem dados por 1 s"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+  EXPECT_EQ(ReadFile(server.Out() + "/000003.bin"), "primeiro\n");
+  EXPECT_EQ(ReadFile(server.Out() + "/000004.bin"), "segundo\n");
+  EXPECT_EQ(ReadFile(outside / "existing.png"), "mine");
+  EXPECT_NE(::access((outside / "stolen.bin").c_str(), F_OK), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(server.Out())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.bin", "000002.png", "000003.bin", "000003.png",
+                                             "000004.bin", "000004.png", "000005.bin", "000005.png",
+                                             "000006.bin", "000006.png"}));
+}
+
+// Jobs found in the folder (older four-digit names too) count: numbering
+// goes on after them, and the oldest go first, said on the log, when
+// --keep-mb or --keep-jobs is passed.
+TEST(PreviewServe, KeepsTheNewestJobsWithinTheLimits) {
+  Server server({"--keep-jobs", "3", "--keep-mb", "1"}, {},
+                {{"0001.bin", std::string(2 << 20, '\0')}, {"0007.bin", "antigo\n"}});
+  ASSERT_GT(server.Port(), 0) << server.Log();
+  for (const char* job : {"um\n", "dois\n", "tres\n"}) {
+    const int fd = Connect(server.Port());
+    Send(fd, job);
+    ::close(fd);
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.Log().find("0007 removido") != std::string::npos; }))
+      << server.Log();
+  const std::string log = server.Log();
+  EXPECT_NE(log.find("\n0001 removido: mais de 1 MB\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\n0007 removido: mais de 3 trabalhos\n"), std::string::npos) << log;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(server.Out())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"000008.bin", "000008.png", "000009.bin", "000009.png",
+                                             "000010.bin", "000010.png"}));
+  EXPECT_EQ(ReadFile(server.Out() + "/000010.bin"), "tres\n");
 }
 
 // The way a shop would use it: a CUPS raw queue whose device is the
@@ -214,8 +345,8 @@ TEST(PreviewServe, CupsRawQueueThroughTheSocketBackend) {
   tillvox::test::WriteFile(job, bytes);
   ASSERT_EQ(tillvox::test::Shell("lp -d virtual -o raw '" + job + "'", &output), 0) << output;
   ASSERT_TRUE(server.WaitForJobs(1)) << server.Log();
-  EXPECT_EQ(ReadFile(server.Out() + "/0001.bin"), bytes);
-  EXPECT_EQ(SortedSymbols(ReadFile(server.Out() + "/0001.png"), "serve_cups"),
+  EXPECT_EQ(ReadFile(server.Out() + "/000001.bin"), bytes);
+  EXPECT_EQ(SortedSymbols(ReadFile(server.Out() + "/000001.png"), "serve_cups"),
             Sorted({demo::utillvoxdemo::SQRCodeExemplo.Value(), "KORVADYNE", "Korvadyne",
                     demo::DigitString(20), demo::DigitString(44)}));
 }
