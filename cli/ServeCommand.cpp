@@ -501,17 +501,22 @@ class Server {
     const auto deadline = Clock::now() + kStopBudget;
     AcceptAll(listener, maxClients_);
     ::close(listener);
+    const size_t budget = std::max(kMemoryBudget, o_.maxJobBytes);
     for (Client& c : clients_) {
-      // Only what has already arrived: a stop waits for no client.
+      // Only what has already arrived, within the memory budget: a stop
+      // waits for no client.
       char buffer[65536];
-      while (c.Bytes.size() < o_.maxJobBytes) {
-        const ssize_t n = ::recv(
-            c.Fd, buffer, std::min(sizeof buffer, o_.maxJobBytes - c.Bytes.size()), MSG_DONTWAIT);
+      while (c.Bytes.size() < o_.maxJobBytes && held_ < budget) {
+        const ssize_t n =
+            ::recv(c.Fd, buffer,
+                   std::min({sizeof buffer, o_.maxJobBytes - c.Bytes.size(), budget - held_}),
+                   MSG_DONTWAIT);
         if (n <= 0) {
           if (n == 0) c.Done = true;  // it had ended: a whole job
           break;
         }
         c.Bytes.append(buffer, static_cast<size_t>(n));
+        held_ += static_cast<size_t>(n);
       }
       ::close(c.Fd);
       if (!c.Done) c.Cut = "servidor encerrado";
