@@ -72,7 +72,6 @@ class Server {
   bool WaitForJobs(size_t n) const {
     return WaitFor([&] { return Jobs().size() >= n; }, std::chrono::seconds(20));
   }
-  pid_t Pid() const { return pid_; }
   // Stops with SIGTERM; the exit status.
   int Stop() {
     if (pid_ <= 0) return -1;
@@ -270,12 +269,8 @@ TEST(PreviewServe, HostileClientsCostOnlyTheirOwnJobs) {
   Send(half, "meio\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto start = std::chrono::steady_clock::now();
-  ::kill(server.Pid(), SIGTERM);
-  int status = -1;
-  ASSERT_TRUE(WaitFor([&] { return ::waitpid(server.Pid(), &status, WNOHANG) == server.Pid(); },
-                      std::chrono::seconds(5)));
+  EXPECT_EQ(server.Stop(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ::close(half);
 
   const std::string log = server.Log();
