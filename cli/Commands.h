@@ -34,6 +34,10 @@ std::string ForTerminal(const std::string& message);
 void WriteSentPreview(const std::string& model, const std::string& sent, const std::string& path,
                       bool jobFailed);
 
+// Raises, before a job runs, when --preview could not write its picture at
+// path (or this build draws none); nothing is created.
+void CheckPreviewPath(const std::string& path);
+
 // How the listing subcommands print: for people (a header line naming the
 // columns), tab-separated values without header, or JSON, for scripts.
 enum class TListFormat { Human, Tsv, Json };
@@ -64,11 +68,15 @@ Command AddRenderCommand(CLI::App& app);
 // and drawn as DIR/NNNN.png.
 Command AddServeCommand(CLI::App& app);
 
-// tillvox devices [--server HOST[:PORT]]: the output devices the
-// demonstration program offers, one per line: "<Arquivo>", COM1 to COM9,
-// then the installed printers, each with its kind (file, serial, printer).
+// tillvox devices [--server HOST[:PORT]]: the output devices, one per
+// line: "<Arquivo>", the serial ports that exist (COMn; on Linux also
+// /dev/ttyUSB*, /dev/ttyACM*) and USB printers (/dev/usb/lp*), then the
+// installed printers, each with its kind (file, serial, usb, printer). When
+// the spooler cannot be asked, err (if given) is told so and the rest is
+// listed.
 Command AddDevicesCommand(CLI::App& app);
-int ListDevices(std::ostream& out, TListFormat format = TListFormat::Tsv);
+int ListDevices(std::ostream& out, TListFormat format = TListFormat::Tsv,
+                std::ostream* err = nullptr);
 
 // tillvox run: runs a job script against a model and a device.
 struct RunOptions {
@@ -90,9 +98,12 @@ struct RunOptions {
 inline constexpr int kMaxRepeat = 10000;
 Command AddRunCommand(CLI::App& app);
 // Exit codes (cli/Usage.h): kExitUsage when nothing was opened (script
-// syntax, unreadable script, unknown model, bad serial value); kExitFailed
-// when the device could not be opened, an operation failed (the device is
-// closed all the same), closing failed or the preview could not be written.
+// syntax, unreadable or oversized script, unknown model, bad serial value,
+// a line that could not run on the model, checked whole before the device
+// is opened, or a --preview path that cannot be written); kExitFailed when
+// the device could not be opened, an operation failed on the device (the
+// device is closed all the same; a file keeps its former content), closing
+// failed or the preview could not be written.
 int RunJob(const RunOptions& options, std::istream& in, std::ostream& err);
 
 // tillvox status --model NAME --device NAME [serial options] [--timeout MS]:

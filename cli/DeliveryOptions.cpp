@@ -20,6 +20,20 @@ TResourceString SNotAPrinter("commands.snotaprinter",
 TResourceString STitleChanged("commands.stitlechanged",
                               "O título do trabalho foi ajustado para o spooler: \"%s\"");
 TResourceString SJobEnd("commands.sjobend", "Trabalho %d em \"%s\": %s");
+TResourceString SJobNotDone("commands.sjobnotdone",
+                            "Trabalho %d em \"%s\": não terminou em %s s (imprimindo)");
+TResourceString SWaitNotApplied("commands.swaitnotapplied",
+                                "--wait não se aplica a \"%s\": só um trabalho do spooler é "
+                                "acompanhado, e os bytes foram entregues ao dispositivo.");
+
+// "1,5": seconds as the option takes them.
+std::string Seconds(double value) {
+  std::string text = FormatMessage("%g", value);
+  for (char& c : text) {
+    if (c == '.') c = ',';
+  }
+  return text;
+}
 
 std::string ShownPath(const std::string& device) {
   return spooler::IsPathName(device) ? device : "./" + device;
@@ -49,15 +63,25 @@ int ReportDelivery(const DeliveryOptions& options, const std::string& device, bo
                    const std::string& title, int32_t jobBefore, std::ostream& err) {
   if (newFile) err << FormatMessage(SNewFile.Value(), device, ShownPath(device)) << '\n';
   const int32_t job = Printer().JobId();
-  if (job == jobBefore || job == 0) return 0;
+  if (job == jobBefore || job == 0) {
+    // A file, a port or a network printer has nothing to follow.
+    if (options.wait) err << FormatMessage(SWaitNotApplied.Value(), device) << '\n';
+    return 0;
+  }
   if (const std::string clean = spooler::CleanTitle(title); clean != title) {
     err << FormatMessage(STitleChanged.Value(), clean) << '\n';
   }
   if (!options.wait) return 0;
   const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(options.waitSeconds * 1000));
   const spooler::TJobEnd end = spooler::WaitForJob(job, timeout);
-  err << FormatMessage(SJobEnd.Value(), static_cast<long long>(job), device, JobEndText(end))
-      << '\n';
+  if (end.State == spooler::TJobState::Printing) {
+    err << FormatMessage(SJobNotDone.Value(), static_cast<long long>(job), device,
+                         Seconds(options.waitSeconds))
+        << '\n';
+  } else {
+    err << FormatMessage(SJobEnd.Value(), static_cast<long long>(job), device, JobEndText(end))
+        << '\n';
+  }
   return end.State == spooler::TJobState::Printed ? 0 : 1;
 }
 

@@ -37,14 +37,51 @@ TResourceString SBadCount("tillvoxjobscript.sbadcount",
                           "quantidade inválida: %s (use um número de 0 a 255)");
 TResourceString SBadValue("tillvoxjobscript.sbadvalue", "valor inválido: %s (use %s)");
 TResourceString SLine("tillvoxjobscript.sline", "linha %d: %s");
+TResourceString STooLarge("tillvoxjobscript.stoolarge",
+                          "%s tem mais de %d MB: não é um roteiro de impressão.");
 TResourceString SNotUtf8("tillvoxjobscript.snotutf8",
                          "a linha não é texto UTF-8 (use \\xHH para bytes)");
 }  // namespace tillvoxjobscript
 
 using namespace tillvoxjobscript;
 
+namespace {
+
+// A reason on one line: the library's messages put a CR between their
+// parts, and "linha N:" must stay one line.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      out += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (i + 1 < text.size()) out += ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
 EJobScriptError::EJobScriptError(int line, const std::string& reason)
-    : Exception(FormatMessage(SLine.Value(), line, reason)), Line(line), Reason(reason) {}
+    : Exception(FormatMessage(SLine.Value(), line, OneLine(reason))),
+      Line(line),
+      Reason(OneLine(reason)) {}
+
+std::string ReadScriptText(std::istream& in, const std::string& source) {
+  std::string text;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    if (text.size() + static_cast<size_t>(in.gcount()) > kMaxScriptBytes) {
+      throw Exception(
+          FormatMessage(STooLarge.Value(), source, static_cast<int>(kMaxScriptBytes >> 20)));
+    }
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  return text;
+}
 
 namespace {
 
@@ -474,10 +511,9 @@ TJobScript TJobScript::Load(const std::string& path) {
   if (std::filesystem::is_directory(Utf8Path(path), ec)) fail(EISDIR);
   std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) fail(errno);
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::string text = ReadScriptText(in, "\"" + path + "\"");
   if (in.bad()) fail(errno != 0 ? errno : EIO);
-  TJobScript script = Parse(text.str());
+  TJobScript script = Parse(text);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   for (TJobOperation& op : script.Operations) {
     if (op.Op == TJobOp::PrintImage && std::filesystem::path(op.Text).is_relative()) {
@@ -567,6 +603,18 @@ void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
       printer.SetInverted(op.Inverted);
       break;
   }
+}
+
+void TJobScript::Check(const TTillvox& printer) const {
+  printer.CheckJob([this](TTillvox& checker) {
+    for (const TJobOperation& op : Operations) {
+      try {
+        RunJobOperation(op, checker);
+      } catch (const std::exception& e) {
+        throw EJobScriptError(op.Line, e.what());
+      }
+    }
+  });
 }
 
 void TJobScript::Run(TTillvox& printer) const {

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,9 +110,17 @@ class TJobScript {
  public:
   // Parses a whole script; raises EJobScriptError at the first bad line.
   static TJobScript Parse(std::string_view text);
-  // Reads and parses a file; the file-open error when it cannot be read.
+  // Reads and parses a file; the file-open error when it cannot be read,
+  // and a usage error past kMaxScriptBytes.
   // Relative picture names become relative to the file's folder.
   static TJobScript Load(const std::string& path);
+
+  // Checks the whole script on the printer's model before anything is
+  // opened (TTillvox::CheckJob): raises EJobScriptError for the first line
+  // that could not run, so a job either runs whole or not at all. A new
+  // operation needs nothing here: running it is its check, and a rule that
+  // only a check should apply goes into the facade's checking printer.
+  void Check(const TTillvox& printer) const;
 
   // Runs the operations in order on an open printer. A failing one raises
   // EJobScriptError with its line and the failure's message; what was
@@ -120,6 +129,14 @@ class TJobScript {
 
   std::vector<TJobOperation> Operations;
 };
+
+// Largest job script read: far more than any receipt, and a bound on what
+// an endless input (/dev/zero) can take.
+inline constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
+// Reads a script's text from a stream, refusing more than kMaxScriptBytes
+// (source names the input in the message).
+std::string ReadScriptText(std::istream& in, const std::string& source);
 
 // Runs one operation.
 void RunJobOperation(const TJobOperation& op, TTillvox& printer);

@@ -1,4 +1,7 @@
 // The listing subcommands, models and devices, in one of three formats.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,10 +13,64 @@
 #include "cli/Usage.h"
 #include "core/Tillvox.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
+#include "platform/Format.h"
+#include "platform/Printers.h"
+#include "platform/ResourceString.h"
 
 namespace tillvox::cli {
 
 namespace {
+
+TResourceString SDevicesNoSpooler("tillvoxlisting.sdevicesnospooler",
+                                  "O spooler não responde (%s): as impressoras instaladas não "
+                                  "estão na lista.");
+
+struct TDeviceRow {
+  std::string name;
+  const char* kind;   // for scripts: file, serial, usb, printer
+  const char* label;  // for people
+};
+
+#ifdef _WIN32
+// The system names its ports COM1 and up; the first nine are offered, as
+// the demonstration program does.
+void AddPorts(std::vector<TDeviceRow>& rows) {
+  for (int i = 1; i <= 9; ++i)
+    rows.push_back({"COM" + std::to_string(i), "serial", "porta serial"});
+}
+#else
+// The ports that are there: COMn for each /dev/ttyS(n-1) with a UART behind
+// it (the kernel makes the nodes for ports that have none, type 0), then
+// USB printers and USB serial adapters, which shop printers use today.
+void AddPorts(std::vector<TDeviceRow>& rows) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string tty = "ttyS" + std::to_string(i - 1);
+    if (!fs::exists("/dev/" + tty, ec)) continue;
+    std::ifstream type("/sys/class/tty/" + tty + "/type");
+    std::string value;
+    if (!(type >> value) || value == "0") continue;
+    rows.push_back({"COM" + std::to_string(i), "serial", "porta serial"});
+  }
+  const auto add = [&](const std::string& folder, const std::string& prefix, const char* kind,
+                       const char* label) {
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) == 0) found.push_back(it->path().string());
+    }
+    // ttyUSB10 after ttyUSB9.
+    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    for (const std::string& path : found) rows.push_back({path, kind, label});
+  };
+  add("/dev/usb", "lp", "usb", "impressora USB");
+  add("/dev", "ttyUSB", "serial", "porta serial USB");
+  add("/dev", "ttyACM", "serial", "porta serial USB");
+}
+#endif
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
@@ -101,15 +158,20 @@ int ListModels(std::ostream& out, TListFormat format) {
   return kExitDone;
 }
 
-int ListDevices(std::ostream& out, TListFormat format) {
-  // The demonstration program's own list: the file entry, nine ports, then
-  // the installed printers.
-  const std::vector<std::string> names = demo::DemoDeviceNames();
+int ListDevices(std::ostream& out, TListFormat format, std::ostream* err) {
+  // The file entry, the ports that exist, then the installed printers.
+  std::vector<TDeviceRow> devices{{demo::DemoDeviceNames().front(), "file", "arquivo"}};
+  AddPorts(devices);
+  TPrinter& printer = Printer();
+  for (const std::string& name : printer.Printers()) {
+    devices.push_back({name, "printer", "impressora"});
+  }
+  if (err != nullptr && !printer.SpoolerReachable()) {
+    *err << FormatMessage(SDevicesNoSpooler.Value(), printer.SpoolerError()) << '\n';
+  }
   std::vector<std::vector<std::string>> rows;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const char* kind = i == 0 ? "file" : i <= 9 ? "serial" : "printer";
-    const char* label = i == 0 ? "arquivo" : i <= 9 ? "porta serial" : "impressora";
-    rows.push_back({names[i], format == TListFormat::Human ? label : kind});
+  for (const TDeviceRow& d : devices) {
+    rows.push_back({d.name, format == TListFormat::Human ? d.label : d.kind});
   }
   PrintTable(out, format, {"Dispositivo", "Tipo"}, {"name", "kind"}, {false, false}, rows);
   return kExitDone;
@@ -125,15 +187,15 @@ Command AddModelsCommand(CLI::App& app) {
 Command AddDevicesCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "devices",
-      "Lista os dispositivos de saída: <Arquivo>, COM1 a COM9 e as impressoras instaladas, com o "
-      "tipo de cada um");
+      "Lista os dispositivos de saída: <Arquivo>, as portas seriais e USB presentes e as "
+      "impressoras instaladas, com o tipo de cada um");
   auto format = std::make_shared<TListFormat>(TListFormat::Human);
   AddFormatOption(*sub, *format);
   auto server = std::make_shared<std::optional<std::string>>();
   AddServerOption(*sub, *server);
   return {sub, [format, server] {
             UseServer(*server);
-            return ListDevices(std::cout, *format);
+            return ListDevices(std::cout, *format, &std::cerr);
           }};
 }
 

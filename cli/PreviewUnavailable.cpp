@@ -18,6 +18,8 @@ const char kUnavailable[] =
 
 }  // namespace
 
+void CheckPreviewPath(const std::string&) { throw Exception(kUnavailable); }
+
 void WriteSentPreview(const std::string&, const std::string&, const std::string&, bool) {
   throw Exception(kUnavailable);
 }

@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/Usage.h"
 #include "platform/Errors.h"
+#include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "preview/Preview.h"
@@ -95,6 +96,8 @@ int Render(const RenderOptions& o) {
 }
 
 }  // namespace
+
+void CheckPreviewPath(const std::string& path) { CheckReplaceable(path); }
 
 void WriteSentPreview(const std::string& model, const std::string& sent, const std::string& path,
                       bool jobFailed) {

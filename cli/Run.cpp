@@ -18,6 +18,10 @@
 
 namespace tillvox::cli {
 
+namespace {
+TResourceString SStandardInput("tillvoxrun.sstandardinput", "A entrada padrão");
+}  // namespace
+
 int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
   // Everything that can be wrong with the input is found before the device
   // is opened.
@@ -25,8 +29,7 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
   TTillvox printer;
   try {
     if (options.script == "-") {
-      script = TJobScript::Parse(
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+      script = TJobScript::Parse(ReadScriptText(in, SStandardInput.Value()));
     } else {
       script = TJobScript::Load(options.script);
     }
@@ -36,6 +39,11 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     if (options.title) printer.Title = *options.title;
     // An option not given keeps the facade's default.
     ApplySerialOptions(options.serial, printer.SerialParams);
+    // The whole job on the model, and the picture's file, before a byte
+    // goes anywhere: a job runs whole or not at all, and a caller that
+    // retries on a failure never prints it twice.
+    script.Check(printer);
+    if (options.preview) CheckPreviewPath(*options.preview);
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
     return kExitUsage;

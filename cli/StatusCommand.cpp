@@ -1,5 +1,6 @@
 // tillvox status: asks a printer on a serial port or the network for its
 // status and prints the record, one line per field.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,10 +9,48 @@
 #include "cli/SerialOptions.h"
 #include "cli/Usage.h"
 #include "core/Tillvox.h"
+#include "devices/VkSocketStream.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Printers.h"
+#include "platform/ResourceString.h"
+#include "platform/SerialPort.h"
+#include "platform/Utf8Path.h"
 
 namespace tillvox::cli {
 
 namespace {
+
+TResourceString SStatusNotHere("tillvoxstatus.sstatusnothere",
+                               "Este dispositivo não informa o estado da impressora: \"%s\" %s. "
+                               "O estado vem de uma porta serial (COM1, /dev/ttyUSB0) ou de uma "
+                               "impressora de rede (socket://HOST[:PORTA]).");
+TResourceString SIsAFile("tillvoxstatus.sisafile", "é um arquivo");
+TResourceString SIsAFolder("tillvoxstatus.sisafolder", "é uma pasta");
+TResourceString SIsMissing("tillvoxstatus.sismissing", "não existe");
+TResourceString SIsAQueue("tillvoxstatus.sisaqueue", "é uma impressora do spooler");
+
+// A status query only reads: a device that cannot answer is refused before
+// it is opened, since opening a file empties it and opening a missing path
+// would create one.
+void CheckCanAnswer(const std::string& device) {
+  // A port name (COM1) is opened as the port, never created.
+  if (IsSocketDeviceName(device) || serialport::IsPortName(device)) return;
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(Utf8Path(device), ec);
+  const TResourceString* kind = nullptr;
+  if (st.type() == std::filesystem::file_type::regular) {
+    kind = &SIsAFile;
+  } else if (st.type() == std::filesystem::file_type::directory) {
+    kind = &SIsAFolder;
+  } else if (st.type() == std::filesystem::file_type::not_found) {
+    // A name that is no path may be a spooler queue, which does not answer
+    // either.
+    const bool queue = !spooler::IsPathName(device) && Printer().IndexOfPrinter(device) >= 0;
+    kind = queue ? &SIsAQueue : &SIsMissing;
+  }
+  if (kind != nullptr) throw EPrinter(FormatMessage(SStatusNotHere.Value(), device, kind->Value()));
+}
 
 void PrintStatus(const TPrinterStatus& s, std::ostream& out) {
   const auto yes = [](bool v) { return v ? "sim" : "não"; };
@@ -47,6 +86,7 @@ int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostr
   }
   TPrinterStatus status;
   try {
+    CheckCanAnswer(options.device);
     printer.Open();
     status = printer.ReadStatus();
   } catch (const std::exception& e) {

@@ -501,6 +501,12 @@ void TTillvox::Print(const std::string& text, uint8_t lineBreaks) {
 }
 
 void TTillvox::PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) {
+  // A model without Code 128 prints the data as text, which needs no rule.
+  if (checking_) {
+    if (const uint8_t max = driver_->GetCode128MaxLength(subset); max > 0) {
+      CheckCode128Data(data, subset, max, GetDriverName());
+    }
+  }
   driver_->PrintCode128(data, subset, humanReadable);
 }
 void TTillvox::PrintQRCode(const std::string& data) { driver_->PrintQRCode(data); }
@@ -540,6 +546,29 @@ void TTillvox::PrintPDF417(const std::string& data, const TPDF417Options& option
 void TTillvox::SetCodePage(TCodePage page) {
   driver_->SetCodePage(page);
   code_page_ = page;
+}
+
+namespace {
+
+// The output of a CheckJob: takes every byte and keeps none.
+class TDiscardStream : public TStream {
+ public:
+  int64_t Write(const void* /*buffer*/, int64_t count) override { return count; }
+  int64_t Read(void* /*buffer*/, int64_t /*count*/) override { return 0; }
+  std::string DeviceName() const override { return {}; }
+};
+
+}  // namespace
+
+void TTillvox::CheckJob(const std::function<void(TTillvox& printer)>& job) const {
+  TTillvox checker;
+  checker.driver_ = driver_class_->Create(checker);
+  checker.driver_class_ = driver_class_;
+  checker.code_page_ = code_page_;
+  checker.alignment_ = alignment_;
+  checker.checking_ = true;
+  checker.OpenStream(std::make_unique<TDiscardStream>());
+  job(checker);
 }
 
 bool TTillvox::SendBytes(const std::string& codes) {

@@ -216,7 +216,8 @@ std::string ParseByteCodes(std::string_view codes);
 enum class TDeviceKind : uint8_t { Network, Printer, Existing, NewFile };
 TDeviceKind DeviceKindOf(const std::string& name);  ///< See TDeviceKind.
 
-/// "impresso", "retido", "cancelado" or "falhou", with the spooler's reason.
+/// "impresso", "retido", "cancelado", "falhou" or "imprimindo", with the
+/// spooler's reason.
 std::string JobEndText(const spooler::TJobEnd& end);
 
 /// Whether a device name could only mean a spooler printer: not a path (no
@@ -300,8 +301,11 @@ class TTillvoxGeneric {
   virtual void WriteRaw(const std::string& text);
   /// Prints Windows-1252 text, then lineBreaks line ends.
   virtual void PrintText(const std::string& text, uint8_t lineBreaks);
-  /// Prints a Code 128 barcode; humanReadable adds its text. Raises on data
-  /// the subset or the model cannot hold.
+  /// Prints a Code 128 barcode; humanReadable adds its text. Models whose
+  /// command carries the code set raise on odd code set C data and on data
+  /// longer than the command's length byte; the model's maximum
+  /// (GetCode128MaxLength) and the code set's characters are the caller's
+  /// to keep (TTillvox::CheckJob checks them).
   virtual void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable);
   /// Prints a QR code of the data; nothing on models without QR codes.
   virtual void PrintQRCode(const std::string& data);
@@ -462,7 +466,10 @@ class TTillvox {
   /// Converts the text to Windows-1252 (UTF-8 expected; anything else is taken
   /// as Windows-1252 already) and prints it followed by lineBreaks line ends.
   void Print(const std::string& text, uint8_t lineBreaks);
-  /// Prints a Code 128 barcode; humanReadable adds its text.
+  /// Prints a Code 128 barcode; humanReadable adds its text. Keeping the
+  /// data within the model's GetCode128MaxLength and the code set's
+  /// characters is the caller's duty, as on the printers this drives: data
+  /// over the maximum is sent as given (CheckJob refuses it).
   void PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable);
   /// Prints a QR code of the data.
   void PrintQRCode(const std::string& data);
@@ -551,6 +558,17 @@ class TTillvox {
   /// WaitForJob). Bytes to a port, a file or a network printer have arrived
   /// once Close returned: Printed.
   spooler::TJobEnd WaitForJob(std::chrono::milliseconds timeout) const;
+  /// Runs job on a printer of the current model, in the current code table
+  /// and alignment, whose output goes nowhere (nothing is opened), and
+  /// raises the first failure: an operation the model lacks, data over the
+  /// model's limits (QR, PDF417, bar codes), a picture that cannot be read,
+  /// decoded or is too large. Code 128 data is also checked against its
+  /// code set and the model's maximum, which printing leaves to the caller.
+  /// Call it before Open with the job that will then be printed, so that a
+  /// job that cannot run whole prints nothing; the job must print through
+  /// the printer it is given and not open or close it. A job may be run
+  /// twice (check, then print), so pictures are read twice.
+  void CheckJob(const std::function<void(TTillvox& printer)>& job) const;
   /// The printer's status, read from the open device (a serial port or a
   /// network printer). A printer that does not answer gives a record with
   /// Answered false; a garbled answer raises "resposta inválida".
@@ -574,6 +592,7 @@ class TTillvox {
   std::string layout_buffer_;            // PrintWrapped's and PrintRow's lines
   void CheckColumnsFit(const std::vector<TColumn>& columns) const;
   void ResetLayoutState();
+  bool checking_ = false;  // a CheckJob's printer: stricter, and writes nowhere
 
  public:
   /// Where Open sends the bytes: an installed printer, a port (COM1) or a file.

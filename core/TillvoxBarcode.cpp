@@ -31,6 +31,20 @@ TResourceString STooLong("tillvoxbarcode.stoolong",
 TResourceString SBadOption("tillvoxbarcode.sbadoption",
                            "%s fora do intervalo: %d (use de %d a %d).");
 TResourceString SPDF417("tillvoxbarcode.spdf417", "PDF417 inválido: %s");
+TResourceString SCode128("tillvoxbarcode.scode128", "Código 128 inválido: %s");
+TResourceString SCode128Char("tillvoxbarcode.scode128char",
+                             "o caractere \"%s\" não existe no conjunto %s (use %s).");
+TResourceString SCode128SetA("tillvoxbarcode.scode128seta",
+                             "letras maiúsculas, dígitos, pontuação e controles ASCII");
+TResourceString SCode128SetB("tillvoxbarcode.scode128setb",
+                             "letras, dígitos e pontuação ASCII, sem acentos");
+TResourceString SCode128SetC("tillvoxbarcode.scode128setc", "apenas dígitos de 0 a 9");
+TResourceString SCode128Odd("tillvoxbarcode.scode128odd",
+                            "o conjunto C codifica pares de dígitos e recebeu %d dígitos, um "
+                            "número ímpar.");
+TResourceString SCode128Long("tillvoxbarcode.scode128long",
+                             "longo demais: %d caracteres no conjunto %s; o modelo \"%s\" "
+                             "imprime no máximo %d.");
 }  // namespace tillvoxbarcodestr
 
 using namespace tillvoxbarcodestr;
@@ -237,6 +251,40 @@ std::string CheckBarcodeData(TBarcodeKind kind, const std::string& data) {
       return data;
   }
   return data;
+}
+
+void CheckCode128Data(const std::string& data, TCode128Subset subset, size_t maxLength,
+                      const std::string& model) {
+  const auto fail = [](const std::string& rule) {
+    throw Exception(FormatMessage(SCode128.Value(), rule));
+  };
+  if (data.empty()) fail(SEmpty.Value());
+  const char* setName = subset == csA ? "A" : subset == csB ? "B" : "C";
+  for (size_t i = 0; i < data.size(); ++i) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    const bool ok = subset == csA   ? b < 0x60
+                    : subset == csB ? b >= 0x20 && b < 0x80
+                                    : b >= '0' && b <= '9';
+    if (!ok) {
+      const TResourceString& set = subset == csA   ? SCode128SetA
+                                   : subset == csB ? SCode128SetB
+                                                   : SCode128SetC;
+      // A letter with an accent is named as the user typed it.
+      const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      const std::string_view sequence = std::string_view(data).substr(i, n);
+      const std::string shown = n > 1 && sequence.size() == n && IsValidUtf8(sequence)
+                                    ? std::string(sequence)
+                                    : Shown(data[i]);
+      fail(FormatMessage(SCode128Char.Value(), shown, setName, set.Value()));
+    }
+  }
+  if (subset == csC && data.size() % 2 != 0) {
+    fail(FormatMessage(SCode128Odd.Value(), static_cast<long long>(data.size())));
+  }
+  if (maxLength > 0 && data.size() > maxLength) {
+    fail(FormatMessage(SCode128Long.Value(), static_cast<long long>(data.size()), setName, model,
+                       static_cast<long long>(maxLength)));
+  }
 }
 
 void CheckBarcodeRange(const char* what, int value, int low, int high) {

@@ -18,6 +18,13 @@ const char* BarcodeKindName(TBarcodeKind kind);
 /// when the data breaks one.
 std::string CheckBarcodeData(TBarcodeKind kind, const std::string& data);
 
+/// Raises, naming the rule, when Code 128 data breaks the code set's
+/// characters (A: ASCII 0 to 95; B: printable ASCII 32 to 127; C: digits,
+/// an even number of them) or is longer than maxLength (the model's
+/// GetCode128MaxLength; 0 checks no length), or is empty.
+void CheckCode128Data(const std::string& data, TCode128Subset subset, size_t maxLength,
+                      const std::string& model);
+
 /// Raises when a module width or height is outside what printers take.
 void CheckBarcodeOptions(const TBarcodeOptions& options);
 /// Raises "<what> fora do intervalo" unless low <= value <= high; for models

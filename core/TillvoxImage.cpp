@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/PictureDecoder.h"
+#include "platform/Utf8Path.h"
 
 namespace tillvox {
 
@@ -28,6 +30,9 @@ TResourceString SPictureTooLarge("tillvoximage.spicturetoolarge",
 TResourceString SPictureFileTooLarge("tillvoximage.spicturefiletoolarge",
                                      "O arquivo de imagem \"%s\" é grande demais: mais de %llu "
                                      "bytes.");
+TResourceString SPictureNotAFile("tillvoximage.spicturenotafile",
+                                 "Não é possível ler a imagem \"%s\": não é um arquivo comum "
+                                 "(uma pasta, um FIFO ou um dispositivo).");
 TResourceString SPictureBadBuffer("tillvoximage.spicturebadbuffer",
                                   "A imagem \"%s\" tem %llu bytes de pontos; %u × %u pontos RGBA "
                                   "precisam de %llu.");
@@ -146,6 +151,13 @@ TPicture DecodePicture(std::string_view bytes, const std::string& name) {
 }
 
 TPicture LoadPicture(const std::string& fileName) {
+  // A FIFO would hold the job until someone writes to it, and a device may
+  // never end: only files are read.
+  std::error_code ec;
+  const std::filesystem::file_type type = std::filesystem::status(Utf8Path(fileName), ec).type();
+  if (!ec && type != std::filesystem::file_type::regular) {
+    throw EFOpenError(FormatMessage(SPictureNotAFile.Value(), fileName));
+  }
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     throw EFOpenError(

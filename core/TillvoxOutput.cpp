@@ -20,12 +20,13 @@ TResourceString SSpoolerDown(
     "tillvox.sspoolerdown",
     "O spooler não responde (%s), então a lista de impressoras não pôde ser lida.\r\"%s\" não "
     "é um arquivo existente nem uma porta serial, então só pode ser uma impressora; nada foi "
-    "gravado.");
+    "gravado. Para gravar num arquivo com esse nome, escreva ./%s.");
 
 TResourceString SJobPrinted("tillvox.sjobprinted", "impresso");
 TResourceString SJobHeld("tillvox.sjobheld", "retido");
 TResourceString SJobCanceled("tillvox.sjobcanceled", "cancelado");
 TResourceString SJobFailedWord("tillvox.sjobfailedword", "falhou");
+TResourceString SJobPrinting("tillvox.sjobprinting", "imprimindo");
 }  // namespace tillvoxstr
 
 using namespace tillvoxstr;
@@ -60,6 +61,9 @@ std::string JobEndText(const spooler::TJobEnd& end) {
       break;
     case spooler::TJobState::Failed:
       word = &SJobFailedWord;
+      break;
+    case spooler::TJobState::Printing:
+      word = &SJobPrinting;
       break;
     case spooler::TJobState::Held:
       break;
@@ -96,7 +100,8 @@ void TTillvoxGeneric::Open() {
     // Without the list, a name that can only be a printer must not turn
     // into a new file in the working folder and pass for printed.
     if (!printer.SpoolerReachable() && CouldOnlyBeAPrinter(Owner.DeviceName)) {
-      throw EPrinter(FormatMessage(SSpoolerDown.Value(), printer.SpoolerError(), Owner.DeviceName));
+      throw EPrinter(FormatMessage(SSpoolerDown.Value(), printer.SpoolerError(), Owner.DeviceName,
+                                   Owner.DeviceName));
     }
     Stream = std::make_unique<TVkSerialCommStream>(Owner.DeviceName, Owner.SerialParams);
   } else {

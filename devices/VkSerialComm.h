@@ -42,6 +42,8 @@ extern TResourceString SNoProgress;   ///< why a write gave up on its time-out
 extern TResourceString SNotSent;      ///< bytes still queued when the job ended
 }  // namespace vkserialcomm
 
+class TFileReplacement;
+
 namespace serialport {
 class TSerialPort;
 struct TPortState;
@@ -61,7 +63,10 @@ void ApplySerialParams(const TVkSerialCommParams& params, serialport::TPortState
 
 /// Output stream on a serial port or a file path. Opens the device without
 /// sharing (a name under /dev/ is never created; on Linux COMn is
-/// /dev/ttyS(n-1); any other path is created or emptied), sets the write
+/// /dev/ttyS(n-1)); a regular file, or a path where there is none, is
+/// written as a replacement that takes the path's place at Finish, so a job
+/// that fails (a write falls short, or Finish is never reached) leaves the
+/// file as it was. Sets the write
 /// time-outs when Speed is not 0, then changes the port-state record field
 /// by field, skipping every parameter that is 0; a device that is not a port
 /// (a plain file) gets no settings. Raises the file-open error when the device
@@ -88,7 +93,9 @@ class TVkSerialCommStream : public TStream {
 
  private:
   std::string device_name_;
-  std::unique_ptr<serialport::TSerialPort> port_;
+  std::unique_ptr<serialport::TSerialPort> port_;  // a port or a device
+  std::unique_ptr<TFileReplacement> file_;         // a regular file, until Finish
+  bool file_failed_ = false;                       // a write to file_ fell short
   bool is_port_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "devices/VkSerialComm.h"
 #include "platform/Errors.h"
+#include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
@@ -102,7 +103,18 @@ void ApplySerialParams(const TVkSerialCommParams& params, TPortState& state) {
 
 TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
                                          const TVkSerialCommParams& params)
-    : device_name_(deviceName), port_(std::make_unique<TSerialPort>()) {
+    : device_name_(deviceName) {
+  // A file is written beside itself and takes its name only once the job is
+  // complete: a job that fails leaves the file as it was, not a fragment.
+  if (!IsPortName(deviceName) && TFileReplacement::Suits(deviceName)) {
+    file_ = std::make_unique<TFileReplacement>(deviceName);
+    if (!file_->Begin()) {
+      throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), deviceName,
+                                      SysErrorMessage(file_->LastError())));
+    }
+    return;
+  }
+  port_ = std::make_unique<TSerialPort>();
   // Any error below leaves port_ to close the device again.
   if (!port_->Open(deviceName)) {
     std::string reason = SysErrorMessage(port_->LastError());
@@ -135,17 +147,29 @@ TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
 TVkSerialCommStream::~TVkSerialCommStream() = default;
 
 int64_t TVkSerialCommStream::Write(const void* buffer, int64_t count) {
+  if (file_) {
+    const int64_t written = file_->Write(buffer, count);
+    if (written < count) file_failed_ = true;
+    return written;
+  }
   return port_->Write(buffer, count);
 }
 
 std::string TVkSerialCommStream::FailureReason() const {
-  const int code = port_->LastError();
+  const int code = file_ ? file_->LastError() : port_->LastError();
   if (code == 0) return {};
   if (code == ETIMEDOUT) return vkserialcomm::SNoProgress.Value();
   return SysErrorMessage(code);
 }
 
 void TVkSerialCommStream::Finish() {
+  if (file_) {
+    // After a failed write the file keeps its former content; the failure
+    // was reported when it happened.
+    std::unique_ptr<TFileReplacement> file = std::move(file_);
+    if (!file_failed_) file->Commit();
+    return;
+  }
   // The last bytes must have left before the job counts as sent.
   int64_t notSent = 0;
   if (!port_->Drain(notSent)) {
@@ -155,6 +179,7 @@ void TVkSerialCommStream::Finish() {
 }
 
 int64_t TVkSerialCommStream::Read(void* buffer, int64_t count) {
+  if (!port_) return 0;
   return port_->Read(buffer, count);
 }
 

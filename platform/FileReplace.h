@@ -4,6 +4,8 @@
 // file per system (FileReplacePosix.cpp, FileReplaceWindows.cpp).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,45 @@ struct TReplaceOptions {
 // as it was.
 void ReplaceFileContents(const std::string& path, std::string_view bytes,
                          const TReplaceOptions& options = {});
+
+// Raises, as ReplaceFileContents would, when the file at path cannot be
+// replaced (a missing or read-only folder, a folder named as the file),
+// without changing anything: for a caller that must know before it starts
+// work that ends in writing the file.
+void CheckReplaceable(const std::string& path);
+
+// A file written piece by piece that takes the place of the one at path
+// only when Commit succeeds; until then, and for good when the writer gives
+// up (destroys it uncommitted), the file at path keeps its content. The
+// rules of ReplaceFileContents apply (links followed, an exclusive
+// temporary beside the target, the target's permissions kept).
+class TFileReplacement {
+ public:
+  // Nothing is made until Begin.
+  explicit TFileReplacement(const std::string& path);
+  // Removes the temporary unless committed.
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+  // Makes the temporary; false when it cannot be made, LastError saying why.
+  bool Begin();
+  // Returns how many bytes were taken; fewer than count on a failure, whose
+  // system error code LastError then gives.
+  int64_t Write(const void* buffer, int64_t count);
+  int LastError() const { return last_error_; }
+  // Puts the written content in place; raises the file-create error, the
+  // target then being as it was.
+  void Commit();
+  // Whether path (links followed) names a regular file or nothing, outside
+  // the system's device folders: what a TFileReplacement can stand in for.
+  static bool Suits(const std::string& path);
+
+ private:
+  struct TState;
+  std::string path_;
+  std::unique_ptr<TState> state_;
+  int last_error_ = 0;
+};
 
 // The whole content of the file at path, as saved by ReplaceFileContents;
 // empty when there is no such file. Raises the file-open error with the

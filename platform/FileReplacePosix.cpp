@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "platform/Errors.h"
 #include "platform/FileReplace.h"
@@ -205,6 +206,106 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes,
     ::unlink(temp.c_str());
     RaiseCreateError(path, error);
   }
+}
+
+void CheckReplaceable(const std::string& path) {
+  const std::string target = FollowLinks(path);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) RaiseCreateError(path, EISDIR);
+    if (!S_ISREG(st.st_mode)) return;  // a device or FIFO is written, not replaced
+  }
+  // Making the temporary is what fails in a missing or read-only folder,
+  // also for root, whom access() would let through.
+  std::string temp;
+  const int fd = CreateTemporary(target, temp);
+  if (fd < 0) RaiseCreateError(path, errno);
+  ::close(fd);
+  ::unlink(temp.c_str());
+}
+
+struct TFileReplacement::TState {
+  std::string target;
+  std::string temp;
+  int fd = -1;
+};
+
+bool TFileReplacement::Suits(const std::string& path) {
+  const std::string target = FollowLinks(path);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  // A name under /dev that does not exist is a device not plugged in, never
+  // a file to create.
+  std::string folder = FolderOf(target);
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) != nullptr) folder = resolved;
+  return folder != "/dev" && folder.rfind("/dev/", 0) != 0;
+}
+
+TFileReplacement::TFileReplacement(const std::string& path)
+    : path_(path), state_(std::make_unique<TState>()) {}
+
+bool TFileReplacement::Begin() {
+  state_->target = FollowLinks(path_);
+  struct stat st {};
+  const bool exists = ::stat(state_->target.c_str(), &st) == 0;
+  RemoveStaleTemporaries(state_->target);
+  state_->fd = CreateTemporary(state_->target, state_->temp);
+  if (state_->fd < 0) {
+    last_error_ = errno;
+    return false;
+  }
+  if (exists) {
+    if (::fchmod(state_->fd, st.st_mode & 07777) != 0) {
+      last_error_ = errno;
+      ::close(state_->fd);
+      ::unlink(state_->temp.c_str());
+      state_->fd = -1;
+      return false;
+    }
+    if (::fchown(state_->fd, st.st_uid, st.st_gid) != 0) {
+      (void)!::fchown(state_->fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+  }
+  return true;
+}
+
+TFileReplacement::~TFileReplacement() {
+  if (state_->fd >= 0) {
+    ::close(state_->fd);
+    ::unlink(state_->temp.c_str());
+  }
+}
+
+int64_t TFileReplacement::Write(const void* buffer, int64_t count) {
+  const auto* p = static_cast<const char*>(buffer);
+  int64_t done = 0;
+  while (done < count && state_->fd >= 0) {
+    const ssize_t n = ::write(state_->fd, p + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      last_error_ = n < 0 ? errno : EIO;
+      break;
+    }
+    done += n;
+  }
+  return done;
+}
+
+void TFileReplacement::Commit() {
+  const int fd = std::exchange(state_->fd, -1);
+  if (fd < 0) RaiseCreateError(path_, EBADF);
+  const auto fail = [&](int error) {
+    ::unlink(state_->temp.c_str());
+    RaiseCreateError(path_, error);
+  };
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fail(error);
+  }
+  if (::close(fd) != 0) fail(errno);
+  if (::rename(state_->temp.c_str(), state_->target.c_str()) != 0) fail(errno);
 }
 
 std::string ReadFileContents(const std::string& path) {

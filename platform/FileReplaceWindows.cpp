@@ -10,6 +10,7 @@
 #include <chrono>
 #include <iterator>
 #include <random>
+#include <utility>
 
 #include "platform/Errors.h"
 #include "platform/FileReplace.h"
@@ -236,6 +237,71 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes,
     DeleteFileW(temp.c_str());
     RaiseCreateError(path, error);
   }
+}
+
+void CheckReplaceable(const std::string& path) {
+  const std::wstring target = FollowLinks(win32::Wide(path));
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseCreateError(path, ERROR_ACCESS_DENIED);
+    return;
+  }
+  std::wstring temp;
+  THandle file(CreateTemporary(target, temp));
+  if (!file.Valid()) RaiseCreateError(path, GetLastError());
+  file.Close();
+  DeleteFileW(temp.c_str());
+}
+
+// Kept in memory and written whole by ReplaceFileContents: a receipt is
+// small, and one code path keeps the replacement rules in one place.
+struct TFileReplacement::TState {
+  std::string bytes;
+  bool committed = false;
+};
+
+bool TFileReplacement::Suits(const std::string& path) {
+  if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return false;
+  const DWORD attributes = GetFileAttributesW(FollowLinks(win32::Wide(path)).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  THandle probe(CreateFileW(FollowLinks(win32::Wide(path)).c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+  return !probe.Valid() || GetFileType(probe.Get()) == FILE_TYPE_DISK;
+}
+
+TFileReplacement::TFileReplacement(const std::string& path)
+    : path_(path), state_(std::make_unique<TState>()) {}
+
+bool TFileReplacement::Begin() {
+  const std::wstring target = FollowLinks(win32::Wide(path_));
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    last_error_ = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  std::wstring temp;
+  THandle file(CreateTemporary(target, temp));
+  if (!file.Valid()) {
+    last_error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  file.Close();
+  DeleteFileW(temp.c_str());
+  return true;
+}
+
+TFileReplacement::~TFileReplacement() = default;
+
+int64_t TFileReplacement::Write(const void* buffer, int64_t count) {
+  state_->bytes.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+  return count;
+}
+
+void TFileReplacement::Commit() {
+  if (std::exchange(state_->committed, true)) RaiseCreateError(path_, ERROR_INVALID_HANDLE);
+  ReplaceFileContents(path_, state_->bytes);
 }
 
 std::string ReadFileContents(const std::string& path) {

@@ -56,14 +56,16 @@ TInstalledPrinters ListPrinters();
 std::string CleanTitle(const std::string& title);
 
 // How a spooler job ended, as far as the spooler tells.
-enum class TJobState : uint8_t { Printed, Held, Canceled, Failed };
+// Printing: still being sent to the printer when the time ran out.
+enum class TJobState : uint8_t { Printed, Held, Canceled, Failed, Printing };
 struct TJobEnd {
   TJobState State = TJobState::Held;
   std::string Reason;  // the spooler's words, when it gives any
 };
 // Follows job id until it is printed, canceled or has failed, or until the
-// time-out passes: then Held, still waiting in the spooler, with why (a
-// stopped queue, a held job, a spooler that does not answer).
+// time-out passes: then Printing when the spooler was still sending it, or
+// Held, still waiting in the spooler, with why (a stopped queue, a held job,
+// a spooler that does not answer).
 TJobEnd WaitForJob(int32_t id, std::chrono::milliseconds timeout);
 
 // One job being sent. Every failure raises EPrinter with the spooler's

@@ -292,7 +292,7 @@ TJobEnd WaitForJob(int32_t id, std::chrono::milliseconds timeout) {
       default:
         break;
     }
-    end.State = TJobState::Held;
+    end.State = state == IPP_JSTATE_PROCESSING ? TJobState::Printing : TJobState::Held;
     // Without a reason, the state itself ("pending", "pending-held") says
     // where the job stands.
     if (end.Reason.empty() && state != 0) end.Reason = ippEnumString("job-state", state);

@@ -219,7 +219,11 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
          "spooler recusou, uma operação falhou, ou o arquivo de saída não pôde ser gravado; "
          "com \\fBrender \\-\\-check\\fR, o recibo tem algum problema marcado.\n"
       << ".TP\n.B " << kExitUsage
-      << "\nA linha de comando ou o roteiro está errado; nada foi aberto nem gravado.\n"
+      << "\nA linha de comando ou o roteiro está errado, ou o roteiro não poderia ser "
+         "executado inteiro no modelo (uma operação que o modelo não tem, dados além dos seus "
+         "limites, uma imagem que não pode ser lida, um arquivo de \\fB\\-\\-preview\\fR que "
+         "não pode ser gravado): a mensagem diz a linha e o motivo; nada foi aberto nem "
+         "gravado.\n"
       << ".TP\n.B " << kExitNotReady << "\nA impressora não está pronta.\n";
 
   out << ".SH EXEMPLOS\n.nf\n"

@@ -75,6 +75,15 @@ TEST(Completion, OffersSubcommandsOptionsModelsAndDevices) {
     if (entry.Name[0] == 'E') models.push_back(entry.Name);
   }
   ASSERT_GE(models.size(), 3u);
+  std::string listing;
+  Shell("{ CUPS_SERVER=/nonexistent/cups.sock " + kTillvox + " devices --format tsv 2>/dev/null; }",
+        &listing);
+  std::vector<std::string> ports;
+  for (size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string row = listing.substr(start, end - start);
+    if (row.rfind("COM", 0) == 0) ports.push_back(row.substr(0, row.find('\t')));
+  }
   struct Case {
     std::string words;
     std::vector<std::string> offered;
@@ -88,8 +97,8 @@ TEST(Completion, OffersSubcommandsOptionsModelsAndDevices) {
       {"run --parity N", {"Nenhuma"}},
       {"run --stop-bits \"\"", {"sbDefault", "sbOne", "sbOnePtFive", "sbTwo"}},
       {"run --repeat \"\"", {}},
-      {"demo full --device COM",
-       {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9"}},
+      // The ports the machine has, as tillvox devices lists them.
+      {"demo full --device COM", ports},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);

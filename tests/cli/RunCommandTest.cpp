@@ -43,24 +43,123 @@ TEST(RunCommand, SyntaxErrorExitsTwoWithNothingOpened) {
   EXPECT_NE(::access((dir / "out.prn").c_str(), F_OK), 0) << "the device was opened";
 }
 
-TEST(RunCommand, FailingOperationExitsOneAndTheDeviceKeepsWhatWentBefore) {
+TEST(RunCommand, DeviceFailureLeavesAnExistingFileAsItWas) {
   TempDir dir;
   // The file may not grow past 1024 bytes: the second write is cut short.
   std::string job = "Print \"antes\" 1\nSendText \"";
   for (int i = 0; i < 1100; ++i) job += "x";
   job += "\"\nPrint \"depois\" 1\n";
   WriteFile(dir / "job.txt", job);
+  WriteFile(dir / "out.prn", "recibo anterior");
   const Outcome o = Tillvox("run --device " + dir / "out.prn" + " " + dir / "job.txt",
                             "trap '' XFSZ; prlimit --fsize=1024 ");
   EXPECT_EQ(o.code, 1);
   // The cause is named: a full disk, a file-size limit, a pulled cable.
   EXPECT_EQ(o.output, "linha 2: Falha ao enviar para \"" + dir / "out.prn" +
                           "\": 1017 de 1100 bytes foram aceitos (" + std::strerror(EFBIG) + ").\n");
-  const std::string out = ReadFile(dir / "out.prn");
-  EXPECT_EQ(out.size(), 1024u);
-  EXPECT_EQ(out.substr(0, 7), "antes\r\n");
-  // Closed: the lock is gone, so the file opens again.
+  // Not a fragment of the new job: the file as it was, and no temporary.
+  EXPECT_EQ(ReadFile(dir / "out.prn"), "recibo anterior");
+  std::string listing;
+  Shell("ls " + dir.Path(), &listing);
+  EXPECT_EQ(listing, "job.txt\nout.prn\n");
+  // A job that completes replaces it.
   EXPECT_EQ(Tillvox("run --device " + dir / "out.prn" + " " + dir / "job.txt").code, 0);
+  EXPECT_EQ(ReadFile(dir / "out.prn").substr(0, 7), "antes\r\n");
+}
+
+// A script that could not run whole is refused before the device is opened:
+// exit 2, one line naming the line and the reason, no byte anywhere, an
+// existing output file unchanged and no new one made.
+TEST(RunCommand, HalfJobsAreRefusedBeforeTheDeviceIsOpened) {
+  TempDir dir;
+  // A PNG header claiming 9000 x 9000 pixels.
+  const auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  WriteFile(dir / "big.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + be32(9000) +
+                                 be32(9000) + std::string("\x08\x06\0\0\0\0\0\0\0", 9));
+  const std::string qr(100000, '7');
+  struct Case {
+    const char* what;
+    std::string model, line, extra, message;
+  };
+  const Case cases[] = {
+      {"a model without PDF417", "Bematech MP-4200 TH", "PrintPDF417 \"abc\"", "",
+       "linha 3: O modelo \"Bematech MP-4200 TH\" não imprime códigos PDF417."},
+      {"a model without pictures", "Genérica 48 colunas", "PrintImage \"big.png\"", "",
+       "linha 3: O modelo \"Genérica 48 colunas\" não imprime imagens."},
+      {"a missing picture", "Epson TM-T20", "PrintImage \"nada.png\"", "",
+       "linha 3: Não é possível abrir o arquivo \"" + dir / "nada.png" +
+           "\": No such file or directory"},
+      {"a picture over the size limit", "Epson TM-T20", "PrintImage \"big.png\"", "",
+       "linha 3: A imagem \"" + dir / "big.png" +
+           "\" é grande demais: 9000 × 9000 pontos; o limite é 8192 por lado e 16777216 pontos "
+           "ao todo."},
+      {"a picture that is a folder", "Epson TM-T20", "PrintImage \".\"", "",
+       "linha 3: Não é possível ler a imagem \"" + dir / "." +
+           "\": não é um arquivo comum (uma pasta, um FIFO ou um dispositivo)."},
+      {"a QR code over a symbol's capacity", "Epson TM-T20", "PrintQRCode \"" + qr + "\"", "",
+       "linha 3: Código QR longo demais: 100000 dígitos; um símbolo QR com a correção de erros "
+       "usada (nível L) comporta no máximo 7089."},
+      {"Code 128 over the model's maximum", "Epson TM-T20",
+       "PrintCode128 \"" + std::string(50, '1') + "\" csC true", "",
+       "linha 3: Código 128 inválido: longo demais: 50 caracteres no conjunto C; o modelo "
+       "\"Epson TM-T20\" imprime no máximo 44."},
+      {"Code 128 with an accent in code set B", "Epson TM-T20", "PrintCode128 \"Ação\" csB true",
+       "",
+       "linha 3: Código 128 inválido: o caractere \"ç\" não existe no conjunto B (use letras, "
+       "dígitos e pontuação ASCII, sem acentos)."},
+      {"Code 128 lower case in code set A", "Xprinter XP-58", "PrintCode128 \"abc\" csA false", "",
+       "linha 3: Código 128 inválido: o caractere \"a\" não existe no conjunto A (use letras "
+       "maiúsculas, dígitos, pontuação e controles ASCII)."},
+      {"Code 128 of odd length in code set C", "Epson TM-T20", "PrintCode128 \"123\" csC true", "",
+       "linha 3: Código 128 inválido: o conjunto C codifica pares de dígitos e recebeu 3 dígitos, "
+       "um número ímpar."},
+      {"Code 128 with a letter in code set C", "ESC/POS 48 colunas",
+       "PrintCode128 \"12A4\" csC true", "",
+       "linha 3: Código 128 inválido: o caractere \"A\" não existe no conjunto C (use apenas "
+       "dígitos de 0 a 9)."},
+      {"a preview that cannot be written", "Epson TM-T20", "CutPaper",
+       " --preview " + dir / "nenhuma/recibo.png",
+       "Não é possível criar o arquivo \"" + dir / "nenhuma/recibo.png" +
+           "\": No such file or directory"},
+  };
+  WriteFile(dir / "out.prn", "recibo anterior");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / "job.txt", "Initialize\nPrint \"Olá\" 1\n" + c.line + "\nCutPaper\n");
+    for (const std::string& device : {dir / "out.prn", dir / "new.prn"}) {
+      const Outcome o = Tillvox("run --model '" + c.model + "'" + c.extra + " --device " + device +
+                                " " + dir / "job.txt");
+      EXPECT_EQ(o.code, 2);
+      EXPECT_EQ(o.output, c.message + "\n");
+    }
+    EXPECT_EQ(ReadFile(dir / "out.prn"), "recibo anterior");
+    std::string listing;
+    Shell("ls " + dir.Path(), &listing);
+    EXPECT_EQ(listing, "big.png\njob.txt\nout.prn\n");
+  }
+  // The same data within the limits prints.
+  WriteFile(dir / "job.txt", "PrintCode128 \"" + std::string(44, '1') + "\" csC true\n");
+  EXPECT_EQ(
+      Tillvox("run --model 'Epson TM-T20' --device " + dir / "out.prn" + " " + dir / "job.txt")
+          .code,
+      0);
+}
+
+// A script that never ends (a device, a FIFO left open) stops at the size
+// limit with a clear message instead of filling the memory.
+TEST(RunCommand, EndlessScriptStopsAtTheSizeLimit) {
+  TempDir dir;
+  for (const std::string& source : {std::string("/dev/zero"), std::string("-")}) {
+    const Outcome o = Tillvox("run --device " + dir / "out.prn" + " " + source,
+                              source == "-" ? "</dev/zero " : "");
+    EXPECT_EQ(o.code, 2) << source;
+    EXPECT_EQ(o.output, (source == "-" ? std::string("A entrada padrão") : "\"/dev/zero\"") +
+                            " tem mais de 16 MB: não é um roteiro de impressão.\n");
+  }
+  EXPECT_NE(::access((dir / "out.prn").c_str(), F_OK), 0) << "the device was opened";
 }
 
 TEST(RunCommand, ScriptFromStandardInputRepeated) {
@@ -117,13 +216,34 @@ TEST(RunCommand, DeviceThatCannotBeOpenedExitsOne) {
             "Não é possível abrir o arquivo \"/dev/tillvox-none\": No such file or directory\n");
 }
 
-TEST(DevicesCommand, FileEntryAndNinePortsComeFirst) {
-  // No spooler reachable here: just the fixed entries.
-  const Outcome o = Tillvox("devices --format tsv", "CUPS_SERVER=/nonexistent/cups.sock ");
+TEST(DevicesCommand, WithoutASpoolerListsTheRestAndSaysSo) {
+  const std::string none = "/nonexistent/cups.sock";
+  std::string err;
+  const int code = Shell(
+      "{ CUPS_SERVER=" + none + " " + kTillvox + " devices --format tsv 2>/dev/null; }", &err);
+  EXPECT_EQ(code, 0);
+  // The file entry first, then only ports that exist, each as its kind.
+  std::istringstream rows(err);
+  std::string row;
+  ASSERT_TRUE(std::getline(rows, row));
+  EXPECT_EQ(row, "<Arquivo>\tfile");
+  while (std::getline(rows, row)) {
+    const std::string name = row.substr(0, row.find('\t'));
+    const std::string kind = row.substr(row.find('\t') + 1);
+    EXPECT_TRUE(kind == "serial" || kind == "usb") << row;
+    const std::string path = name.rfind("COM", 0) == 0
+                                 ? "/dev/ttyS" + std::to_string(std::stoi(name.substr(3)) - 1)
+                                 : name;
+    EXPECT_EQ(::access(path.c_str(), F_OK), 0) << row;
+  }
+  // Standard error says the printers are missing from the list, and why.
+  Outcome o;
+  o.code = Shell("{ CUPS_SERVER=" + none + " " + kTillvox + " devices --format tsv >/dev/null; }",
+                 &o.output);
   EXPECT_EQ(o.code, 0);
-  EXPECT_EQ(o.output,
-            "<Arquivo>\tfile\nCOM1\tserial\nCOM2\tserial\nCOM3\tserial\nCOM4\tserial\n"
-            "COM5\tserial\nCOM6\tserial\nCOM7\tserial\nCOM8\tserial\nCOM9\tserial\n");
+  EXPECT_EQ(o.output.rfind("O spooler não responde (", 0), 0u) << o.output;
+  EXPECT_NE(o.output.find("): as impressoras instaladas não estão na lista.\n"), std::string::npos)
+      << o.output;
 }
 
 // The serial options by ordinal, label and name reach a real pty.

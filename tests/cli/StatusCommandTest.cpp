@@ -2,6 +2,8 @@
 // ready printer from one that is not, against a network printer on loopback.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "support/Devices.h"
@@ -48,12 +50,27 @@ TEST(StatusCommand, PrintsTheRecordAndExitsByReadiness) {
 TEST(StatusCommand, ErrorsExitOne) {
   test::TempDir dir;
   std::string err, out;
-  EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", dir / "f.prn"},
-                             dir / "err.txt", err, &out),
-            1);
-  EXPECT_EQ(err,
-            "Este dispositivo não informa o estado da impressora: \"" + (dir / "f.prn") + "\".\n");
-  EXPECT_EQ(out, "");
+  // A status query only reads: a file keeps its bytes, a missing path is
+  // not created, a folder is left alone.
+  test::WriteFile(dir / "keep.txt", "guardado");
+  const std::string hint =
+      ". O estado vem de uma porta serial (COM1, /dev/ttyUSB0) ou de uma impressora de rede "
+      "(socket://HOST[:PORTA]).\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "keep.txt", "é um arquivo"},
+      {dir / "f.prn", "não existe"},
+      {dir.Path(), "é uma pasta"},
+  };
+  for (const auto& [device, kind] : cases) {
+    EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", device},
+                               dir / "err.txt", err, &out),
+              1);
+    EXPECT_EQ(err, "Este dispositivo não informa o estado da impressora: \"" + device + "\" " +
+                       kind + hint);
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_EQ(test::ReadFile(dir / "keep.txt"), "guardado");
+  EXPECT_NE(::access((dir / "f.prn").c_str(), F_OK), 0) << "a status query created a file";
   EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", "socket://a b"},
                              dir / "err.txt", err, &out),
             1);

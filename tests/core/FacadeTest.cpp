@@ -1,9 +1,14 @@
 // The printer facade and the model registry.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "core/Tillvox.h"
 #include "platform/Errors.h"
 #include "support/CaptureStream.h"
+#include "support/Checks.h"
 
 namespace tillvox {
 namespace {
@@ -205,6 +210,49 @@ TEST(Facade, AShortWriteIsReportedWithTheDeviceAndTheCounts) {
   } catch (const EStreamError& e) {
     EXPECT_STREQ(e.what(), "Falha ao enviar para \"/dev/ttyS0\": 3 de 10 bytes foram aceitos.");
   }
+}
+
+}  // namespace
+}  // namespace tillvox
+
+namespace tillvox {
+namespace {
+
+// CheckJob runs the job on a printer that writes nowhere and raises what
+// printing it would raise, and what the caller's own limits would: the
+// printer given is never written to. Printing itself leaves the model's
+// Code 128 maximum to the caller.
+TEST(FacadeCheckJob, RaisesWhatTheJobWouldWithoutWriting) {
+  TTillvox printer;
+  printer.SetDriverName("Epson TM-T20");
+  const auto log = Capture(printer);
+  const std::string tooLong(50, '1');
+  const std::pair<std::function<void(TTillvox&)>, std::string> cases[] = {
+      {[](TTillvox& p) {
+         p.Print("Olá", 1);
+         p.CutPaper();
+       },
+       ""},
+      {[&](TTillvox& p) { p.PrintCode128(tooLong, csC, true); },
+       "Código 128 inválido: longo demais: 50 caracteres no conjunto C; o modelo \"Epson "
+       "TM-T20\" imprime no máximo 44."},
+      {[](TTillvox& p) { p.PrintCode128("Ação", csB, false); },
+       "Código 128 inválido: o caractere \"ç\" não existe no conjunto B (use letras, dígitos e "
+       "pontuação ASCII, sem acentos)."},
+      {[](TTillvox& p) { p.PrintQRCode(std::string(3000, 'x')); },
+       "Código QR longo demais: 3000 bytes de dados; um símbolo QR com a correção de erros usada "
+       "(nível L) comporta no máximo 2953."},
+      {[](TTillvox& p) { p.PrintImage("/nonexistent/logo.png"); },
+       "Não é possível abrir o arquivo \"/nonexistent/logo.png\": No such file or directory"},
+  };
+  for (const auto& [job, message] : cases) {
+    EXPECT_EQ(test::ErrorOf<Exception>([&] { printer.CheckJob(job); }),
+              message.empty() ? "(no error)" : message);
+  }
+  EXPECT_TRUE(log->writes.empty());
+  // Printing leaves the maximum to the caller, as the printers do.
+  printer.PrintCode128(tooLong, csC, true);
+  EXPECT_EQ(log->writes.size(), 1u);
 }
 
 }  // namespace

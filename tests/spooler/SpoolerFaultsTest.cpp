@@ -109,7 +109,12 @@ TEST_F(SpoolerFaults, StoppedSpoolerMakesNoFileOfAPrinterName) {
   test::WriteFile(dir_ / "existente", "");
   cups_->Stop();
   const std::string down = "O spooler não responde";
-  CheckRows({{"Balcao", 1, down, ""},
+  // The message says how to write a file of that name instead.
+  CheckRows({{"Balcao", 1,
+              "nada foi gravado. Para gravar num arquivo com esse nome, escreva "
+              "./Balcao.",
+              ""},
+             {"Balcao", 1, down, ""},
              {"COM0", 1, down, ""},
              {"LPT1", 1, down, ""},
              {"./Balcao", 0, "gravado no arquivo ./Balcao", "Balcao"},

@@ -2,6 +2,9 @@
 // printer gets them, printer selection, and the spooler's failures.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "cli/Commands.h"
 #include "core/Tillvox.h"
 #include "devices/VkPrinterStream.h"
@@ -54,12 +57,18 @@ TEST_F(Spooler, InstalledPrintersAreTheSchedulersQueues) {
   cups_->Admin("lpadmin -d Cozinha");
   Printer().Refresh();
   EXPECT_EQ(Printer().PrinterIndex(), 1);  // the system's default printer
-  std::ostringstream out;
-  cli::ListDevices(out);
-  EXPECT_EQ(out.str(),
-            "<Arquivo>\tfile\nCOM1\tserial\nCOM2\tserial\nCOM3\tserial\nCOM4\tserial\n"
-            "COM5\tserial\nCOM6\tserial\nCOM7\tserial\nCOM8\tserial\nCOM9\tserial\n"
-            "Bobina\tprinter\nCozinha\tprinter\n");
+  std::ostringstream out, err;
+  cli::ListDevices(out, cli::TListFormat::Tsv, &err);
+  // The ports between depend on the machine.
+  std::istringstream rows(out.str());
+  std::string row, listed;
+  while (std::getline(rows, row)) {
+    if (row.find("\tserial") == std::string::npos && row.find("\tusb") == std::string::npos) {
+      listed += row + "\n";
+    }
+  }
+  EXPECT_EQ(listed, "<Arquivo>\tfile\nBobina\tprinter\nCozinha\tprinter\n");
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(Spooler, JobBytesArriveUnchangedUnderTheFacadesTitle) {
