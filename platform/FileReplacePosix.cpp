@@ -231,6 +231,7 @@ struct TFileReplacement::TState {
 };
 
 bool TFileReplacement::Suits(const std::string& path) {
+  if (path.empty()) return false;
   const std::string target = FollowLinks(path);
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) return S_ISREG(st.st_mode);

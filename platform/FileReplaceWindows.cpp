@@ -261,6 +261,7 @@ struct TFileReplacement::TState {
 };
 
 bool TFileReplacement::Suits(const std::string& path) {
+  if (path.empty()) return false;
   if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return false;
   const DWORD attributes = GetFileAttributesW(FollowLinks(win32::Wide(path)).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;

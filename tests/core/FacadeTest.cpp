@@ -243,7 +243,7 @@ TEST(FacadeCheckJob, RaisesWhatTheJobWouldWithoutWriting) {
        "Código QR longo demais: 3000 bytes de dados; um símbolo QR com a correção de erros usada "
        "(nível L) comporta no máximo 2953."},
       {[](TTillvox& p) { p.PrintImage("/nonexistent/logo.png"); },
-       "Não é possível abrir o arquivo \"/nonexistent/logo.png\": No such file or directory"},
+       "Unable to open file \"/nonexistent/logo.png\": No such file or directory"},
   };
   for (const auto& [job, message] : cases) {
     EXPECT_EQ(test::ErrorOf<Exception>([&] { printer.CheckJob(job); }),

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "core/Tillvox.h"
@@ -285,14 +287,25 @@ TEST(SerialStreamFile, PathIsCreatedOrEmptiedAndTakesTheJobInOrder) {
   }
 }
 
-TEST(SerialStreamFile, SecondOpenFailsAndLeavesTheFileAlone) {
+// A file keeps its content until a job to it is whole: an opener empties
+// nothing, a finished job replaces the file, one given up leaves no trace.
+TEST(SerialStreamFile, AFileKeepsItsContentUntilAJobIsWhole) {
   TempDir dir;
   const std::string path = dir / "saida.bin";
-  TVkSerialCommStream first(path, TVkSerialCommParams{});
-  first.Write("abc", 3);
-  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TVkSerialCommStream second(path, TVkSerialCommParams{}); }),
-            "Unable to open file \"" + path + "\": Device or resource busy");
-  EXPECT_EQ(test::ReadFile(path), "abc");  // not emptied by the refused opener
+  test::WriteFile(path, "antes");
+  {
+    TVkSerialCommStream first(path, TVkSerialCommParams{});
+    first.Write("abc", 3);
+    TVkSerialCommStream second(path, TVkSerialCommParams{});
+    second.Write("xyz", 3);
+    EXPECT_EQ(test::ReadFile(path), "antes");
+    second.Finish();
+    EXPECT_EQ(test::ReadFile(path), "xyz");
+  }
+  EXPECT_EQ(test::ReadFile(path), "xyz");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(SerialStreamFile, UnopenableNamesFailWithTheFileOpenError) {
