@@ -464,6 +464,7 @@ void TTillvox::Initialize() {
   }
   // Every model that scales or inverts text resets both.
   text_size_ = {};
+  inverted_ = false;
 }
 void TTillvox::NewLine() { driver_->NewLine(); }
 uint8_t TTillvox::GetCharsPerLine(TTillvoxFontWidth width) const {
@@ -564,10 +565,20 @@ void TTillvox::CheckJob(const std::function<void(TTillvox& printer)>& job) const
   TTillvox checker;
   checker.driver_ = driver_class_->Create(checker);
   checker.driver_class_ = driver_class_;
-  checker.code_page_ = code_page_;
-  checker.alignment_ = alignment_;
   checker.checking_ = true;
   checker.OpenStream(std::make_unique<TDiscardStream>());
+  // The job goes on from where this printer stands, through the setters,
+  // so that the drivers that lay text out in software (alignment, text
+  // width) and Columns(), PrintRow and PrintRule read what printing will.
+  // The real printer took each of these, so none raises here.
+  if (code_page_ != cpWindows1252) checker.SetCodePage(code_page_);
+  if (font_width_ != fwNormal) checker.SetFontWidth(font_width_);
+  if (text_size_.Width != 1 || text_size_.Height != 1) {
+    checker.SetTextSize(text_size_.Width, text_size_.Height);
+  }
+  if (inverted_) checker.SetInverted(true);
+  if (alignment_ != taLeftJustify) checker.SetAlignment(alignment_);
+  checker.columns_ = columns_;
   job(checker);
 }
 

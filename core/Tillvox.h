@@ -558,8 +558,9 @@ class TTillvox {
   /// WaitForJob). Bytes to a port, a file or a network printer have arrived
   /// once Close returned: Printed.
   spooler::TJobEnd WaitForJob(std::chrono::milliseconds timeout) const;
-  /// Runs job on a printer of the current model, in the current code table
-  /// and alignment, whose output goes nowhere (nothing is opened), and
+  /// Runs job on a printer of the current model, in the current code table,
+  /// alignment, font width, text size, inverted state and columns, whose
+  /// output goes nowhere (nothing is opened), and
   /// raises the first failure: an operation the model lacks, data over the
   /// model's limits (QR, PDF417, bar codes), a picture that cannot be read,
   /// decoded or is too large. Code 128 data is also checked against its
@@ -587,6 +588,7 @@ class TTillvox {
   // What Columns() depends on.
   TTillvoxFontWidth font_width_ = fwNormal;
   TTextSizeLimits text_size_;
+  bool inverted_ = false;  // for CheckJob's printer
   std::vector<TColumn> columns_;
   std::shared_ptr<std::string> memory_;  // the memory output's bytes
   std::string layout_buffer_;            // PrintWrapped's and PrintRow's lines

@@ -236,6 +236,7 @@ void TTillvox::CheckInverted() const {
 void TTillvox::SetInverted(bool inverted) {
   CheckInverted();
   driver_->SetInverted(inverted);
+  inverted_ = inverted;
 }
 
 void TTillvox::CheckQRCodeOptions(const std::string& /*data*/,
@@ -289,6 +290,9 @@ const std::string& TTillvox::GetMemoryBytes() const {
   return memory_ ? *memory_ : kNone;
 }
 
-void TTillvox::ResetLayoutState() { text_size_ = {}; }
+void TTillvox::ResetLayoutState() {
+  text_size_ = {};
+  inverted_ = false;
+}
 
 }  // namespace tillvox

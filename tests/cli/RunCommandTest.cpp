@@ -120,6 +120,40 @@ TEST(RunCommand, HalfJobsAreRefusedBeforeTheDeviceIsOpened) {
        "PrintCode128 \"12A4\" csC true", "",
        "linha 3: Código 128 inválido: o caractere \"A\" não existe no conjunto C (use apenas "
        "dígitos de 0 a 9)."},
+      // The layout operations: what the model lacks, and a line that the
+      // job itself narrowed under its columns.
+      {"a text size on a model without it", "Genérica 48 colunas", "SetTextSize 2 2", "",
+       "linha 3: O modelo \"Genérica 48 colunas\" não imprime texto no tamanho 2 × 2: nesta "
+       "largura de fonte, a largura vai de 1 a 1 e a altura de 1 a 1."},
+      {"a text size the expanded font cannot carry", "Epson TM-T20",
+       "SetFontWidth fwExpanded\nSetTextSize 8 8", "",
+       "linha 4: O modelo \"Epson TM-T20\" não imprime texto no tamanho 8 × 8: nesta largura de "
+       "fonte, a largura vai de 1 a 4 e a altura de 1 a 8."},
+      {"inverted text on a model without it", "Bematech MP-4200 TH", "SetInverted true", "",
+       "linha 3: O modelo \"Bematech MP-4200 TH\" não imprime texto invertido (branco sobre "
+       "preto)."},
+      {"a partial cut on a model with a full one", "Diebold Procomp IM4X3T_A", "CutPaper partial",
+       "",
+       "linha 3: O modelo \"Diebold Procomp IM4X3T_A\" não faz o corte parcial; ele tem: corte "
+       "total."},
+      {"a QR module size out of range", "Epson TM-T20", "PrintQRCode \"x\" size 99", "",
+       "linha 3: O modelo \"Epson TM-T20\" não imprime módulos QR de 99 pontos: o tamanho vai de "
+       "1 a 16 pontos, de 1 em 1."},
+      {"QR options on a model without them", "Genérica 48 colunas",
+       "PrintQRCode \"x\" size 4 level M", "",
+       "linha 3: O modelo \"Genérica 48 colunas\" não tem tamanho de módulo nem nível de "
+       "correção no código QR; use PrintQRCode sem opções."},
+      {"a row before any columns", "Epson TM-T20", "PrintRow \"a\" \"b\"", "",
+       "linha 3: Não há colunas definidas: chame SetColumns antes de PrintRow."},
+      {"columns wider than the line", "Epson TM-T20", "SetColumns 40 left 20 right", "",
+       "linha 3: As colunas de larguras 40, 20 não cabem na linha de 48 caracteres do modelo "
+       "\"Epson TM-T20\": com um espaço entre colunas (e ao menos 1 caractere em cada coluna de "
+       "largura 0) elas precisam de 61."},
+      {"a row after a text size narrowed the line", "Epson TM-T20",
+       "SetColumns 20 left 20 right\nSetTextSize 2 1\nPrintRow \"a\" \"b\"", "",
+       "linha 5: As colunas de larguras 20, 20 não cabem na linha de 24 caracteres do modelo "
+       "\"Epson TM-T20\": com um espaço entre colunas (e ao menos 1 caractere em cada coluna de "
+       "largura 0) elas precisam de 41."},
       {"a preview that cannot be written", "Epson TM-T20", "CutPaper",
        " --preview " + dir / "nenhuma/recibo.png",
        "Não é possível criar o arquivo \"" + dir / "nenhuma/recibo.png" +

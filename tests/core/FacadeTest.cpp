@@ -255,5 +255,50 @@ TEST(FacadeCheckJob, RaisesWhatTheJobWouldWithoutWriting) {
   EXPECT_EQ(log->writes.size(), 1u);
 }
 
+// The checking printer goes on from where the printer stands, so the line
+// it lays rows and rules out on is the one printing will use: a job that
+// continues a receipt in condensed, double-width text and columns checks
+// against its narrower line.
+TEST(FacadeCheckJob, StartsFromThePrintersState) {
+  TTillvox printer;
+  printer.SetDriverName("Epson TM-T20");
+  const auto log = Capture(printer);
+  printer.SetCodePage(cpPC850);
+  printer.SetAlignment(taCenter);
+  printer.SetFontWidth(fwCondensed);
+  printer.SetTextSize(2, 1);
+  printer.SetInverted(true);
+  printer.SetColumns({{0, taLeftJustify}, {10, taRightJustify}});
+  const uint8_t line = printer.Columns();
+  ASSERT_LT(line, printer.GetCharsPerLine(fwNormal));
+  const size_t writes = log->writes.size();
+  printer.CheckJob([&](TTillvox& p) {
+    EXPECT_EQ(p.Columns(), line);
+    EXPECT_EQ(p.GetCodePage(), cpPC850);
+    EXPECT_EQ(p.GetTextSize().Width, 2);
+    EXPECT_EQ(p.GetColumns().size(), 2u);
+    p.PrintRow({"Pão de queijo recheado com requeijão", "R$ 4,90"});
+    p.PrintRule(rsDouble);
+    p.SetInverted(false);
+    p.SetColumns({{line, taLeftJustify}});
+  });
+  EXPECT_EQ(test::ErrorOf<Exception>([&] {
+              printer.CheckJob([&](TTillvox& p) { p.SetColumns({{line, taLeftJustify}, {1}}); });
+            }),
+            "As colunas de larguras " + std::to_string(line) + ", 1 não cabem na linha de " +
+                std::to_string(line) +
+                " caracteres do modelo \"Epson TM-T20\": com um espaço entre colunas (e ao menos "
+                "1 caractere em cada coluna de largura 0) elas precisam de " +
+                std::to_string(line + 2) + ".");
+  EXPECT_EQ(log->writes.size(), writes);
+  // A fresh printer of the model forgets all of it: the text size and the
+  // columns are the checking printer's, not the model's.
+  TTillvox fresh;
+  fresh.SetDriverName("Epson TM-T20");
+  EXPECT_EQ(
+      test::ErrorOf<Exception>([&] { fresh.CheckJob([](TTillvox& p) { p.PrintRow({"a"}); }); }),
+      "Não há colunas definidas: chame SetColumns antes de PrintRow.");
+}
+
 }  // namespace
 }  // namespace tillvox

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/Tillvox.h"
 #include "platform/Errors.h"
@@ -80,11 +83,22 @@ TEST_F(CentralServer, TillsSchedulerForwardsTheJobUnchanged) {
 TEST_F(CentralServer, ServerOptionCupsServerAndClientConfReachTheServer) {
   const std::string script = testing::TempDir() + "/central-job.txt";
   test::WriteFile(script, "SendBytes \"0,27,64,255\"\nPrint \"Olá\" 1\n");
-  // The human listing: a header line, then each device with its kind.
-  std::string devices = "Dispositivo\tTipo\n<Arquivo>\tarquivo\n";
-  for (int n = 1; n <= 9; ++n) devices += "COM" + std::to_string(n) + "\tporta serial\n";
-  EXPECT_EQ(Tillvox({"devices"}, 0), devices + "Remota\timpressora\n");
-  EXPECT_EQ(Tillvox({"devices", "--server", server_->Server()}, 0),
+  // The human listing: a header line, then each device with its kind; the
+  // ports between depend on the machine.
+  const auto withoutPorts = [](const std::string& listing) {
+    std::istringstream rows(listing);
+    std::string row, kept;
+    while (std::getline(rows, row)) {
+      if (row.find("\tporta serial") == std::string::npos &&
+          row.find("\timpressora USB") == std::string::npos) {
+        kept += row + "\n";
+      }
+    }
+    return kept;
+  };
+  const std::string devices = "Dispositivo\tTipo\n<Arquivo>\tarquivo\n";
+  EXPECT_EQ(withoutPorts(Tillvox({"devices"}, 0)), devices + "Remota\timpressora\n");
+  EXPECT_EQ(withoutPorts(Tillvox({"devices", "--server", server_->Server()}, 0)),
             devices + "Balcao\timpressora\n");
   Tillvox({"run", "--server", server_->Server(), "--device", "Balcao", script}, 0);
   EXPECT_EQ(Hex(ServerJob(1)), "00 1b 40 ff 4f 6c e1 0d 0a");
@@ -96,9 +110,9 @@ TEST_F(CentralServer, ServerOptionCupsServerAndClientConfReachTheServer) {
   const std::string tillvox = TILLVOX_BINARY_DIR "/bin/tillvox devices";
   std::string out;
   EXPECT_EQ(test::Shell("CUPS_SERVER=" + server_->Server() + " " + tillvox, &out), 0);
-  EXPECT_EQ(out, devices + "Balcao\timpressora\n");
+  EXPECT_EQ(withoutPorts(out), devices + "Balcao\timpressora\n");
   EXPECT_EQ(test::Shell("env -u CUPS_SERVER HOME=" + home + " " + tillvox, &out), 0);
-  EXPECT_EQ(out, devices + "Balcao\timpressora\n");
+  EXPECT_EQ(withoutPorts(out), devices + "Balcao\timpressora\n");
 
   std::string err;
   EXPECT_EQ(test::RunTillvox({"devices", "--server", "host:port"},
