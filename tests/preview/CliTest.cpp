@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ TEST_F(PreviewCli, DemoPreviewShowsWhatTheJobSent) {
   EXPECT_EQ(ReadFile(again), ReadFile(png));
 }
 
-// tillvox run --preview draws what the script sent, also when an operation
-// fails halfway: the picture is then what reached the printer before it.
+// tillvox run --preview draws what the script sent; a script that could not
+// run whole is refused before the device or the picture is written.
 TEST_F(PreviewCli, RunPreviewShowsWhatTheScriptSent) {
   WriteFile(PathOf("ok.job"),
             "Initialize\nPrintCode128 \"0123456789\" csC false\nPrintQRCode \"Korvadyne\"\n"
@@ -59,15 +60,18 @@ TEST_F(PreviewCli, RunPreviewShowsWhatTheScriptSent) {
       << err_;
   EXPECT_EQ(ReadFile(again), ReadFile(png));
 
-  // The second operation cannot be sent (Code 128 data over 255 bytes).
+  // The second operation cannot be sent (Code 128 data over the model's
+  // maximum).
   WriteFile(PathOf("bad.job"), "PrintQRCode \"Korvadyne\"\nPrintCode128 \"" +
                                    std::string(300, '7') + "\" csB false\n");
   const std::string half = PathOf("half.png");
   EXPECT_EQ(Tillvox({"run", "--model", "Epson TM-T20", "--device", PathOf("half.bin"), "--preview",
                      half, PathOf("bad.job")}),
-            1);
-  EXPECT_NE(err_.find("linha 2: "), std::string::npos) << err_;
-  EXPECT_EQ(Decode(half, "cli_run_half"), std::vector<std::string>{"Korvadyne"});
+            2);
+  EXPECT_EQ(err_.rfind("linha 2: Código 128 inválido: longo demais: 300 caracteres", 0), 0u)
+      << err_;
+  EXPECT_FALSE(std::filesystem::exists(half));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("half.bin")));
 }
 
 // The job fails halfway (the file-size limit stops the device) and the
