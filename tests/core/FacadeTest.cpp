@@ -245,9 +245,9 @@ TEST(FacadeCheckJob, RaisesWhatTheJobWouldWithoutWriting) {
       {[](TTillvox& p) { p.PrintImage("/nonexistent/logo.png"); },
        "Unable to open file \"/nonexistent/logo.png\": No such file or directory"},
   };
-  for (const auto& [job, message] : cases) {
-    EXPECT_EQ(test::ErrorOf<Exception>([&] { printer.CheckJob(job); }),
-              message.empty() ? "(no error)" : message);
+  for (const auto& c : cases) {
+    EXPECT_EQ(test::ErrorOf<Exception>([&] { printer.CheckJob(c.first); }),
+              c.second.empty() ? "(no error)" : c.second);
   }
   EXPECT_TRUE(log->writes.empty());
   // Printing leaves the maximum to the caller, as the printers do.
