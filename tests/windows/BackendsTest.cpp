@@ -116,22 +116,30 @@ class FileDevice : public testing::Test {
   std::filesystem::path folder_;
 };
 
-TEST_F(FileDevice, NonAsciiNamesOpenAndAFileInUseIsNeitherOpenedNorEmptied) {
+// A non-ASCII name opens, and a file keeps its content until a job to it is
+// whole: a second job does not empty the file another is writing, the one
+// that finishes takes its place, one given up leaves no trace.
+TEST_F(FileDevice, NonAsciiNamesOpenAndAFileKeepsItsContentUntilAJobIsWhole) {
   const std::string path = Path("Ação-Recibo ő.prn");
   {
     TVkSerialCommStream stream(path, TVkSerialCommParams{});
     EXPECT_EQ(stream.Write("\x1b@ok\0\xff", 6), 6);
-    try {
-      TVkSerialCommStream second(path, TVkSerialCommParams{});
-      FAIL() << "a second open succeeded";
-    } catch (const EFOpenError& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-    }
+    stream.Finish();
   }
   EXPECT_EQ(Read(path), std::string("\x1b@ok\0\xff", 6));
-  // A new job empties the file.
-  { TVkSerialCommStream stream(path, TVkSerialCommParams{}); }
-  EXPECT_EQ(Read(path), "");
+  {
+    TVkSerialCommStream first(path, TVkSerialCommParams{});
+    EXPECT_EQ(first.Write("abc", 3), 3);
+    TVkSerialCommStream second(path, TVkSerialCommParams{});
+    EXPECT_EQ(second.Write("xyz", 3), 3);
+    EXPECT_EQ(Read(path), std::string("\x1b@ok\0\xff", 6));
+    second.Finish();
+    EXPECT_EQ(Read(path), "xyz");
+  }
+  EXPECT_EQ(Read(path), "xyz");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(ComPort, MissingPortGivesTheOpenErrorWithTheSystemsReason) {
