@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/JobScriptLexer.h"
 #include "core/TillvoxBarcode.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -25,17 +26,6 @@ TResourceString SMissingArgument("tillvoxjobscript.smissingargument",
                                  "faltam argumentos; a forma é: %s");
 TResourceString SExtraArgument("tillvoxjobscript.sextraargument",
                                "argumento a mais: %s; a forma é: %s");
-TResourceString SExpectedText("tillvoxjobscript.sexpectedtext",
-                              "esperado um texto entre aspas em vez de: %s");
-TResourceString SUnclosedQuote("tillvoxjobscript.sunclosedquote", "texto sem as aspas finais");
-TResourceString SAfterQuote("tillvoxjobscript.safterquote",
-                            "falta um espaço depois das aspas finais: %s");
-TResourceString SBadEscape("tillvoxjobscript.sbadescape",
-                           "sequência de escape inválida: %s (use \\\\ \\\" \\r \\n \\t \\0 "
-                           "ou \\xHH)");
-TResourceString SBadCount("tillvoxjobscript.sbadcount",
-                          "quantidade inválida: %s (use um número de 0 a 255)");
-TResourceString SBadValue("tillvoxjobscript.sbadvalue", "valor inválido: %s (use %s)");
 TResourceString SLine("tillvoxjobscript.sline", "linha %d: %s");
 TResourceString STooLarge("tillvoxjobscript.stoolarge",
                           "%s tem mais de %d MB: não é um roteiro de impressão.");
@@ -85,47 +75,7 @@ std::string ReadScriptText(std::istream& in, const std::string& source) {
 
 namespace {
 
-struct OpSpec {
-  const char* name;
-  TJobOp op;
-  const char* usage;
-};
-
-constexpr std::array<OpSpec, 23> kOps = {{
-    {"Initialize", TJobOp::Initialize, "Initialize"},
-    {"NewLine", TJobOp::NewLine, "NewLine"},
-    {"LineFeed", TJobOp::LineFeed, "LineFeed n"},
-    {"CutPaper", TJobOp::CutPaper, "CutPaper [partial|full]"},
-    {"OpenDrawer", TJobOp::OpenDrawer, "OpenDrawer"},
-    {"SetFontWidth", TJobOp::SetFontWidth, "SetFontWidth fwNormal|fwCondensed|fwExpanded"},
-    {"SetFontStyles", TJobOp::SetFontStyles,
-     "SetFontStyles [fsBold] [fsItalic] [fsUnderline] [fsStrikeOut]"},
-    {"SetAlignment", TJobOp::SetAlignment, "SetAlignment taLeftJustify|taRightJustify|taCenter"},
-    {"Print", TJobOp::Print, "Print \"texto\" n"},
-    {"PrintCode128", TJobOp::PrintCode128, "PrintCode128 \"dados\" csA|csB|csC true|false"},
-    {"PrintQRCode", TJobOp::PrintQRCode, "PrintQRCode \"dados\" [size n] [level L|M|Q|H]"},
-    {"SendText", TJobOp::SendText, "SendText \"texto\""},
-    {"SendBytes", TJobOp::SendBytes, "SendBytes \"27,64\""},
-    {"PrintImage", TJobOp::PrintImage, "PrintImage \"arquivo\" [threshold|diffusion]"},
-    {"PrintBarcode", TJobOp::PrintBarcode,
-     "PrintBarcode ean13|ean8|upca|upce|code39|itf|codabar|code93 \"dados\" [height n] "
-     "[width n] [text above|below|both|none]"},
-    {"PrintPDF417", TJobOp::PrintPDF417, "PrintPDF417 \"dados\" [columns n] [level n] [module n]"},
-    {"SetCodePage", TJobOp::SetCodePage, "SetCodePage windows1252|pc437|pc850|pc858|pc860"},
-    {"PrintWrapped", TJobOp::PrintWrapped, "PrintWrapped \"texto\" n"},
-    {"SetColumns", TJobOp::SetColumns,
-     "SetColumns largura left|right|center [largura left|right|center ...]"},
-    {"PrintRow", TJobOp::PrintRow, "PrintRow \"célula\" [\"célula\" ...]"},
-    {"PrintRule", TJobOp::PrintRule, "PrintRule [single|double]"},
-    {"SetTextSize", TJobOp::SetTextSize, "SetTextSize largura altura"},
-    {"SetInverted", TJobOp::SetInverted, "SetInverted true|false"},
-}};
-
-template <class T>
-struct Named {
-  const char* name;
-  T value;
-};
+using namespace jobscript;
 
 constexpr std::array<Named<TTillvoxFontWidth>, 3> kWidths = {
     {{"fwNormal", fwNormal}, {"fwCondensed", fwCondensed}, {"fwExpanded", fwExpanded}}};
@@ -171,305 +121,266 @@ constexpr std::array<Named<TSetting>, 3> kBarcodeSettings = {
 constexpr std::array<Named<TSetting>, 3> kPDF417Settings = {
     {{"columns", TSetting::Columns}, {"level", TSetting::Level}, {"module", TSetting::Module}}};
 
-struct Token {
-  bool quoted = false;
-  std::string value;  // the text (escapes resolved) or the word
+// An operation's arguments: the tokens after its name.
+class TArgs {
+ public:
+  TArgs(const std::vector<Token>& tokens, const char* usage) : tokens_(tokens), usage_(usage) {}
+  size_t Given() const { return tokens_.size() - 1; }
+  const Token& operator[](size_t i) const { return tokens_[i + 1]; }
+  // Exactly count arguments, or the operation's form in the message.
+  void Expect(size_t count) const {
+    if (Given() < count) Missing();
+    if (Given() > count) {
+      throw Exception(FormatMessage(SExtraArgument.Value(),
+                                    ShortenForMessage(tokens_[count + 1].value), usage_));
+    }
+  }
+  [[noreturn]] void Missing() const {
+    throw Exception(FormatMessage(SMissingArgument.Value(), usage_));
+  }
+
+ private:
+  const std::vector<Token>& tokens_;
+  const char* usage_;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Splits a line into words and quoted texts. Raises the bare reason; the
-// caller adds the line number.
-std::vector<Token> Tokenize(std::string_view line) {
-  std::vector<Token> tokens;
-  size_t i = 0;
-  while (true) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i >= line.size()) break;
-    Token token;
-    if (line[i] != '"') {
-      const size_t start = i;
-      while (i < line.size() && !IsBlank(line[i])) ++i;
-      token.value = std::string(line.substr(start, i - start));
-      tokens.push_back(std::move(token));
-      continue;
-    }
-    token.quoted = true;
-    ++i;
-    bool closed = false;
-    while (i < line.size()) {
-      const char c = line[i];
-      if (c == '"') {
-        closed = true;
-        ++i;
-        break;
-      }
-      if (c != '\\') {
-        token.value.push_back(c);
-        ++i;
-        continue;
-      }
-      if (i + 1 >= line.size()) throw Exception(SUnclosedQuote.Value());
-      const char e = line[i + 1];
-      switch (e) {
-        case '\\':
-        case '"':
-          token.value.push_back(e);
-          break;
-        case 'r':
-          token.value.push_back('\r');
-          break;
-        case 'n':
-          token.value.push_back('\n');
-          break;
-        case 't':
-          token.value.push_back('\t');
-          break;
-        case '0':
-          token.value.push_back('\0');
-          break;
-        case 'x': {
-          const int hi = i + 2 < line.size() ? HexDigit(line[i + 2]) : -1;
-          const int lo = i + 3 < line.size() ? HexDigit(line[i + 3]) : -1;
-          if (hi < 0 || lo < 0) {
-            throw Exception(FormatMessage(SBadEscape.Value(),
-                                          line.substr(i, std::min<size_t>(4, line.size() - i))));
-          }
-          token.value.push_back(static_cast<char>(hi * 16 + lo));
-          i += 2;
-          break;
-        }
-        default:
-          throw Exception(FormatMessage(SBadEscape.Value(), line.substr(i, 2)));
-      }
-      i += 2;
-    }
-    if (!closed) throw Exception(SUnclosedQuote.Value());
-    if (i < line.size() && !IsBlank(line[i])) {
-      size_t end = i;
-      while (end < line.size() && !IsBlank(line[end])) ++end;
-      throw Exception(FormatMessage(SAfterQuote.Value(), line.substr(i, end - i)));
-    }
-    tokens.push_back(std::move(token));
+// Name-value pairs after the data, in any order (PrintQRCode, PrintBarcode,
+// PrintPDF417): calls set(name, value) for each.
+template <class T, size_t N, class Set>
+void ForEachSetting(const TArgs& a, size_t first, const std::array<Named<T>, N>& names, Set set) {
+  for (size_t i = first; i < a.Given(); i += 2) {
+    const T name = Lookup(names, a[i]);
+    if (i + 1 >= a.Given()) a.Missing();
+    set(name, a[i + 1]);
   }
-  return tokens;
 }
 
-template <class T, size_t N>
-T Lookup(const std::array<Named<T>, N>& table, const Token& token) {
-  if (!token.quoted) {
-    for (const Named<T>& entry : table) {
-      if (AsciiSameText(entry.name, token.value)) return entry.value;
-    }
-  }
-  std::string choices;
-  for (const Named<T>& entry : table) {
-    if (!choices.empty()) choices += ", ";
-    choices += entry.name;
-  }
-  throw Exception(FormatMessage(SBadValue.Value(), ShortenForMessage(token.value), choices));
+// One operation of the format: its name, its form as messages show it, how
+// its arguments are read and how it runs on the printer.
+struct OpRow {
+  const char* name;
+  TJobOp op;
+  const char* usage;
+  void (*parse)(const TArgs&, TJobOperation&);
+  void (*run)(const TJobOperation&, TTillvox&);
+};
+
+void NoArguments(const TArgs& a, TJobOperation& /*op*/) { a.Expect(0); }
+void TextAndCount(const TArgs& a, TJobOperation& op) {
+  a.Expect(2);
+  op.Text = ParseText(a[0]);
+  op.Count = ParseCount(a[1]);
+}
+void TextOnly(const TArgs& a, TJobOperation& op) {
+  a.Expect(1);
+  op.Text = ParseText(a[0]);
 }
 
-uint8_t ParseCount(const Token& token) {
-  const std::string& v = token.value;
-  if (!token.quoted && !v.empty() && v.size() <= 3 &&
-      v.find_first_not_of("0123456789") == std::string::npos) {
-    const int n = std::stoi(v);
-    if (n <= 255) return static_cast<uint8_t>(n);
-  }
-  throw Exception(FormatMessage(SBadCount.Value(), ShortenForMessage(v)));
-}
+// In the order of TJobOp, which is the order of the format's description.
+constexpr std::array<OpRow, 23> kOps = {{
+    {"Initialize", TJobOp::Initialize, "Initialize", NoArguments,
+     [](const TJobOperation&, TTillvox& p) { p.Initialize(); }},
+    {"NewLine", TJobOp::NewLine, "NewLine", NoArguments,
+     [](const TJobOperation&, TTillvox& p) { p.NewLine(); }},
+    {"LineFeed", TJobOp::LineFeed, "LineFeed n",
+     [](const TArgs& a, TJobOperation& op) {
+       a.Expect(1);
+       op.Count = ParseCount(a[0]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.LineFeed(op.Count); }},
+    {"CutPaper", TJobOp::CutPaper, "CutPaper [partial|full]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() == 0) return;
+       a.Expect(1);
+       op.HasCutKind = true;
+       op.Cut = Lookup(kCutKinds, a[0]);
+     },
+     [](const TJobOperation& op, TTillvox& p) {
+       if (op.HasCutKind) {
+         p.CutPaper(op.Cut);
+       } else {
+         p.CutPaper();
+       }
+     }},
+    {"OpenDrawer", TJobOp::OpenDrawer, "OpenDrawer", NoArguments,
+     [](const TJobOperation&, TTillvox& p) { p.OpenDrawer(); }},
+    {"SetFontWidth", TJobOp::SetFontWidth, "SetFontWidth fwNormal|fwCondensed|fwExpanded",
+     [](const TArgs& a, TJobOperation& op) {
+       a.Expect(1);
+       op.Width = Lookup(kWidths, a[0]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SetFontWidth(op.Width); }},
+    {"SetFontStyles", TJobOp::SetFontStyles,
+     "SetFontStyles [fsBold] [fsItalic] [fsUnderline] [fsStrikeOut]",
+     [](const TArgs& a, TJobOperation& op) {
+       for (size_t i = 0; i < a.Given(); ++i) op.Styles = op.Styles + Lookup(kStyles, a[i]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SetFontStyles(op.Styles); }},
+    {"SetAlignment", TJobOp::SetAlignment, "SetAlignment taLeftJustify|taRightJustify|taCenter",
+     [](const TArgs& a, TJobOperation& op) {
+       a.Expect(1);
+       op.Alignment = Lookup(kAlignments, a[0]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SetAlignment(op.Alignment); }},
+    {"Print", TJobOp::Print, "Print \"texto\" n", TextAndCount,
+     [](const TJobOperation& op, TTillvox& p) { p.Print(op.Text, op.Count); }},
+    {"PrintCode128", TJobOp::PrintCode128, "PrintCode128 \"dados\" csA|csB|csC true|false",
+     [](const TArgs& a, TJobOperation& op) {
+       a.Expect(3);
+       op.Text = ParseText(a[0]);
+       op.Subset = Lookup(kSubsets, a[1]);
+       op.HumanReadable = Lookup(kBooleans, a[2]);
+     },
+     [](const TJobOperation& op, TTillvox& p) {
+       p.PrintCode128(op.Text, op.Subset, op.HumanReadable);
+     }},
+    {"PrintQRCode", TJobOp::PrintQRCode, "PrintQRCode \"dados\" [size n] [level L|M|Q|H]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() < 1) a.Expect(1);
+       op.Text = ParseText(a[0]);
+       // Without settings, the original form.
+       ForEachSetting(a, 1, kQRSettings, [&](TSetting setting, const Token& value) {
+         op.HasQROptions = true;
+         if (setting == TSetting::Size) {
+           op.QR.ModuleSize = ParseCount(value);
+         } else {
+           op.QR.Level = Lookup(kQRLevels, value);
+         }
+       });
+     },
+     [](const TJobOperation& op, TTillvox& p) {
+       if (op.HasQROptions) {
+         p.PrintQRCode(op.Text, op.QR);
+       } else {
+         p.PrintQRCode(op.Text);
+       }
+     }},
+    {"SendText", TJobOp::SendText, "SendText \"texto\"", TextOnly,
+     [](const TJobOperation& op, TTillvox& p) { p.SendText(op.Text); }},
+    {"SendBytes", TJobOp::SendBytes, "SendBytes \"27,64\"",
+     [](const TArgs& a, TJobOperation& op) {
+       TextOnly(a, op);
+       ParseByteCodes(op.Text);  // a bad code is a fault of the script, found before printing
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SendBytes(op.Text); }},
+    {"PrintImage", TJobOp::PrintImage, "PrintImage \"arquivo\" [threshold|diffusion]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() < 1 || a.Given() > 2) a.Expect(a.Given() < 1 ? 1 : 2);
+       op.Text = ParseText(a[0]);
+       if (a.Given() == 2) op.Image.Dithering = Lookup(kDitherings, a[1]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.PrintImage(op.Text, op.Image); }},
+    {"PrintBarcode", TJobOp::PrintBarcode,
+     "PrintBarcode ean13|ean8|upca|upce|code39|itf|codabar|code93 \"dados\" [height n] "
+     "[width n] [text above|below|both|none]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() < 2) a.Expect(2);
+       op.Barcode = Lookup(kBarcodeKinds, a[0]);
+       op.Text = ParseText(a[1]);
+       ForEachSetting(a, 2, kBarcodeSettings, [&](TSetting setting, const Token& value) {
+         if (setting == TSetting::Height) {
+           op.BarcodeOptions.Height = ParseCount(value);
+         } else if (setting == TSetting::Width) {
+           op.BarcodeOptions.ModuleWidth = ParseCount(value);
+         } else {
+           op.BarcodeOptions.Text = Lookup(kBarcodeTexts, value);
+         }
+       });
+       // Data a printer cannot take is a fault of the script, found before
+       // printing.
+       CheckBarcodeOptions(op.BarcodeOptions);
+       CheckBarcodeData(op.Barcode, op.Text);
+     },
+     [](const TJobOperation& op, TTillvox& p) {
+       p.PrintBarcode(op.Barcode, op.Text, op.BarcodeOptions);
+     }},
+    {"PrintPDF417", TJobOp::PrintPDF417, "PrintPDF417 \"dados\" [columns n] [level n] [module n]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() < 1) a.Expect(1);
+       op.Text = ParseText(a[0]);
+       ForEachSetting(a, 1, kPDF417Settings, [&](TSetting setting, const Token& value) {
+         const uint8_t n = ParseCount(value);
+         if (setting == TSetting::Columns) {
+           op.PDF417.Columns = n;
+         } else if (setting == TSetting::Level) {
+           op.PDF417.ErrorLevel = n;
+         } else {
+           op.PDF417.ModuleWidth = n;
+         }
+       });
+       CheckPDF417(op.Text, op.PDF417);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.PrintPDF417(op.Text, op.PDF417); }},
+    {"SetCodePage", TJobOp::SetCodePage, "SetCodePage windows1252|pc437|pc850|pc858|pc860",
+     [](const TArgs& a, TJobOperation& op) {
+       a.Expect(1);
+       op.CodePage = Lookup(kCodePages, a[0]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SetCodePage(op.CodePage); }},
+    {"PrintWrapped", TJobOp::PrintWrapped, "PrintWrapped \"texto\" n", TextAndCount,
+     [](const TJobOperation& op, TTillvox& p) { p.PrintWrapped(op.Text, op.Count); }},
+    {"SetColumns", TJobOp::SetColumns,
+     "SetColumns largura left|right|center [largura left|right|center ...]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() < 2 || a.Given() % 2 != 0) a.Missing();
+       for (size_t i = 0; i < a.Given(); i += 2) {
+         op.Columns.push_back({ParseCount(a[i]), Lookup(kColumnAlignments, a[i + 1])});
+       }
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SetColumns(op.Columns); }},
+    {"PrintRow", TJobOp::PrintRow, "PrintRow \"célula\" [\"célula\" ...]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() < 1) a.Expect(1);
+       for (size_t i = 0; i < a.Given(); ++i) op.Cells.push_back(ParseText(a[i]));
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.PrintRow(op.Cells); }},
+    {"PrintRule", TJobOp::PrintRule, "PrintRule [single|double]",
+     [](const TArgs& a, TJobOperation& op) {
+       if (a.Given() == 0) return;
+       a.Expect(1);
+       op.Rule = Lookup(kRuleStyles, a[0]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.PrintRule(op.Rule); }},
+    {"SetTextSize", TJobOp::SetTextSize, "SetTextSize largura altura",
+     [](const TArgs& a, TJobOperation& op) {
+       a.Expect(2);
+       op.TextWidth = ParseCount(a[0]);
+       op.TextHeight = ParseCount(a[1]);
+       if (op.TextWidth < 1 || op.TextWidth > 8 || op.TextHeight < 1 || op.TextHeight > 8) {
+         throw Exception(
+             FormatMessage(tillvoxstr::STextSizeRange.Value(), op.TextWidth, op.TextHeight));
+       }
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SetTextSize(op.TextWidth, op.TextHeight); }},
+    {"SetInverted", TJobOp::SetInverted, "SetInverted true|false",
+     [](const TArgs& a, TJobOperation& op) {
+       a.Expect(1);
+       op.Inverted = Lookup(kBooleans, a[0]);
+     },
+     [](const TJobOperation& op, TTillvox& p) { p.SetInverted(op.Inverted); }},
+}};
 
-const std::string& ParseText(const Token& token) {
-  if (!token.quoted)
-    throw Exception(FormatMessage(SExpectedText.Value(), ShortenForMessage(token.value)));
-  return token.value;
+// RunJobOperation finds an operation's row by its number.
+constexpr bool RowsInOrder() {
+  for (size_t i = 0; i < kOps.size(); ++i) {
+    if (static_cast<size_t>(kOps[i].op) != i) return false;
+  }
+  return true;
 }
+static_assert(RowsInOrder() && kOps.size() == static_cast<size_t>(TJobOp::SetInverted) + 1);
 
 TJobOperation ParseLine(std::string_view line) {
   const std::vector<Token> tokens = Tokenize(line);
   const Token& head = tokens.front();
-  const OpSpec* spec = nullptr;
-  for (const OpSpec& s : kOps) {
-    if (!head.quoted && AsciiSameText(s.name, head.value)) spec = &s;
+  const OpRow* row = nullptr;
+  for (const OpRow& r : kOps) {
+    if (!head.quoted && AsciiSameText(r.name, head.value)) row = &r;
   }
-  if (spec == nullptr)
+  if (row == nullptr)
     throw Exception(FormatMessage(SUnknownOperation.Value(), ShortenForMessage(head.value)));
-
   TJobOperation op;
-  op.Op = spec->op;
-  const size_t given = tokens.size() - 1;
-  auto expect = [&](size_t count) {
-    if (given < count) throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
-    if (given > count) {
-      throw Exception(FormatMessage(SExtraArgument.Value(),
-                                    ShortenForMessage(tokens[count + 1].value), spec->usage));
-    }
-  };
-  auto arg = [&](size_t i) -> const Token& { return tokens[i + 1]; };
-
-  switch (spec->op) {
-    case TJobOp::Initialize:
-    case TJobOp::NewLine:
-    case TJobOp::OpenDrawer:
-      expect(0);
-      break;
-    case TJobOp::CutPaper:
-      if (given > 0) {
-        expect(1);
-        op.HasCutKind = true;
-        op.Cut = Lookup(kCutKinds, arg(0));
-      }
-      break;
-    case TJobOp::PrintWrapped:
-      expect(2);
-      op.Text = ParseText(arg(0));
-      op.Count = ParseCount(arg(1));
-      break;
-    case TJobOp::SetColumns:
-      if (given < 2 || given % 2 != 0) {
-        throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
-      }
-      for (size_t i = 0; i < given; i += 2) {
-        op.Columns.push_back({ParseCount(arg(i)), Lookup(kColumnAlignments, arg(i + 1))});
-      }
-      break;
-    case TJobOp::PrintRow:
-      if (given < 1) expect(1);
-      for (size_t i = 0; i < given; ++i) op.Cells.push_back(ParseText(arg(i)));
-      break;
-    case TJobOp::PrintRule:
-      if (given > 0) {
-        expect(1);
-        op.Rule = Lookup(kRuleStyles, arg(0));
-      }
-      break;
-    case TJobOp::SetTextSize:
-      expect(2);
-      op.TextWidth = ParseCount(arg(0));
-      op.TextHeight = ParseCount(arg(1));
-      if (op.TextWidth < 1 || op.TextWidth > 8 || op.TextHeight < 1 || op.TextHeight > 8) {
-        throw Exception(
-            FormatMessage(tillvoxstr::STextSizeRange.Value(), op.TextWidth, op.TextHeight));
-      }
-      break;
-    case TJobOp::SetInverted:
-      expect(1);
-      op.Inverted = Lookup(kBooleans, arg(0));
-      break;
-    case TJobOp::LineFeed:
-      expect(1);
-      op.Count = ParseCount(arg(0));
-      break;
-    case TJobOp::SetFontWidth:
-      expect(1);
-      op.Width = Lookup(kWidths, arg(0));
-      break;
-    case TJobOp::SetFontStyles:
-      for (size_t i = 0; i < given; ++i) op.Styles = op.Styles + Lookup(kStyles, arg(i));
-      break;
-    case TJobOp::SetAlignment:
-      expect(1);
-      op.Alignment = Lookup(kAlignments, arg(0));
-      break;
-    case TJobOp::Print:
-      expect(2);
-      op.Text = ParseText(arg(0));
-      op.Count = ParseCount(arg(1));
-      break;
-    case TJobOp::PrintCode128:
-      expect(3);
-      op.Text = ParseText(arg(0));
-      op.Subset = Lookup(kSubsets, arg(1));
-      op.HumanReadable = Lookup(kBooleans, arg(2));
-      break;
-    case TJobOp::PrintQRCode:
-      if (given < 1) expect(1);
-      op.Text = ParseText(arg(0));
-      // Name-value pairs, in any order; without them, the original form.
-      for (size_t i = 1; i < given; i += 2) {
-        const TSetting setting = Lookup(kQRSettings, arg(i));
-        if (i + 1 >= given) throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
-        op.HasQROptions = true;
-        if (setting == TSetting::Size) {
-          op.QR.ModuleSize = ParseCount(arg(i + 1));
-        } else {
-          op.QR.Level = Lookup(kQRLevels, arg(i + 1));
-        }
-      }
-      break;
-    case TJobOp::SendText:
-      expect(1);
-      op.Text = ParseText(arg(0));
-      break;
-    case TJobOp::SendBytes:
-      expect(1);
-      op.Text = ParseText(arg(0));
-      ParseByteCodes(op.Text);  // a bad code is a fault of the script, found before printing
-      break;
-    case TJobOp::PrintImage:
-      if (given < 1 || given > 2) expect(given < 1 ? 1 : 2);
-      op.Text = ParseText(arg(0));
-      if (given == 2) op.Image.Dithering = Lookup(kDitherings, arg(1));
-      break;
-    case TJobOp::SetCodePage:
-      expect(1);
-      op.CodePage = Lookup(kCodePages, arg(0));
-      break;
-    case TJobOp::PrintBarcode:
-    case TJobOp::PrintPDF417: {
-      const bool barcode = spec->op == TJobOp::PrintBarcode;
-      const size_t first = barcode ? 2 : 1;
-      if (given < first) expect(first);
-      if (barcode) op.Barcode = Lookup(kBarcodeKinds, arg(0));
-      op.Text = ParseText(arg(first - 1));
-      // Name-value pairs, in any order.
-      for (size_t i = first; i < given; i += 2) {
-        const TSetting setting = Lookup(barcode ? kBarcodeSettings : kPDF417Settings, arg(i));
-        if (i + 1 >= given) throw Exception(FormatMessage(SMissingArgument.Value(), spec->usage));
-        const Token& value = arg(i + 1);
-        switch (setting) {
-          case TSetting::Height:
-            op.BarcodeOptions.Height = ParseCount(value);
-            break;
-          case TSetting::Width:
-            op.BarcodeOptions.ModuleWidth = ParseCount(value);
-            break;
-          case TSetting::Text:
-            op.BarcodeOptions.Text = Lookup(kBarcodeTexts, value);
-            break;
-          case TSetting::Columns:
-            op.PDF417.Columns = ParseCount(value);
-            break;
-          case TSetting::Level:
-            op.PDF417.ErrorLevel = ParseCount(value);
-            break;
-          case TSetting::Module:
-            op.PDF417.ModuleWidth = ParseCount(value);
-            break;
-          case TSetting::Size:
-          case TSetting::QRLevel:
-            break;
-        }
-      }
-      // Data a printer cannot take is a fault of the script, found before
-      // printing.
-      if (barcode) {
-        CheckBarcodeOptions(op.BarcodeOptions);
-        CheckBarcodeData(op.Barcode, op.Text);
-      } else {
-        CheckPDF417(op.Text, op.PDF417);
-      }
-      break;
-    }
-  }
+  op.Op = row->op;
+  row->parse(TArgs(tokens, row->usage), op);
   return op;
 }
 
@@ -524,85 +435,7 @@ TJobScript TJobScript::Load(const std::string& path) {
 }
 
 void RunJobOperation(const TJobOperation& op, TTillvox& printer) {
-  switch (op.Op) {
-    case TJobOp::Initialize:
-      printer.Initialize();
-      break;
-    case TJobOp::NewLine:
-      printer.NewLine();
-      break;
-    case TJobOp::LineFeed:
-      printer.LineFeed(op.Count);
-      break;
-    case TJobOp::CutPaper:
-      if (op.HasCutKind) {
-        printer.CutPaper(op.Cut);
-      } else {
-        printer.CutPaper();
-      }
-      break;
-    case TJobOp::OpenDrawer:
-      printer.OpenDrawer();
-      break;
-    case TJobOp::SetFontWidth:
-      printer.SetFontWidth(op.Width);
-      break;
-    case TJobOp::SetFontStyles:
-      printer.SetFontStyles(op.Styles);
-      break;
-    case TJobOp::SetAlignment:
-      printer.SetAlignment(op.Alignment);
-      break;
-    case TJobOp::Print:
-      printer.Print(op.Text, op.Count);
-      break;
-    case TJobOp::PrintCode128:
-      printer.PrintCode128(op.Text, op.Subset, op.HumanReadable);
-      break;
-    case TJobOp::PrintQRCode:
-      if (op.HasQROptions) {
-        printer.PrintQRCode(op.Text, op.QR);
-      } else {
-        printer.PrintQRCode(op.Text);
-      }
-      break;
-    case TJobOp::SendText:
-      printer.SendText(op.Text);
-      break;
-    case TJobOp::SendBytes:
-      printer.SendBytes(op.Text);
-      break;
-    case TJobOp::PrintImage:
-      printer.PrintImage(op.Text, op.Image);
-      break;
-    case TJobOp::PrintBarcode:
-      printer.PrintBarcode(op.Barcode, op.Text, op.BarcodeOptions);
-      break;
-    case TJobOp::PrintPDF417:
-      printer.PrintPDF417(op.Text, op.PDF417);
-      break;
-    case TJobOp::SetCodePage:
-      printer.SetCodePage(op.CodePage);
-      break;
-    case TJobOp::PrintWrapped:
-      printer.PrintWrapped(op.Text, op.Count);
-      break;
-    case TJobOp::SetColumns:
-      printer.SetColumns(op.Columns);
-      break;
-    case TJobOp::PrintRow:
-      printer.PrintRow(op.Cells);
-      break;
-    case TJobOp::PrintRule:
-      printer.PrintRule(op.Rule);
-      break;
-    case TJobOp::SetTextSize:
-      printer.SetTextSize(op.TextWidth, op.TextHeight);
-      break;
-    case TJobOp::SetInverted:
-      printer.SetInverted(op.Inverted);
-      break;
-  }
+  kOps[static_cast<size_t>(op.Op)].run(op, printer);
 }
 
 void TJobScript::Check(const TTillvox& printer) const {
@@ -629,7 +462,7 @@ void TJobScript::Run(TTillvox& printer) const {
 
 std::vector<std::string> JobOperationForms() {
   std::vector<std::string> forms;
-  for (const OpSpec& s : kOps) forms.emplace_back(s.usage);
+  for (const OpRow& r : kOps) forms.emplace_back(r.usage);
   return forms;
 }
 
