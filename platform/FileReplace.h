@@ -74,6 +74,16 @@ class TFileReplacement {
   int last_error_ = 0;
 };
 
+namespace filereplace {
+// The temporary-file names of both systems, kept to one grammar:
+// "<target>.tmp<pid>-XXXXXX" (XXXXXX six letters or digits drawn from
+// random), and "<target>.tmp<pid>" as older releases left them.
+std::string TemporarySuffix(uint64_t pid, uint64_t random);
+// The process id in what follows "<target>.tmp" in a name of that grammar,
+// 0 when the name is not one.
+uint64_t TemporaryOwner(std::string_view rest);
+}  // namespace filereplace
+
 // The whole content of the file at path, as saved by ReplaceFileContents;
 // empty when there is no such file. Raises the file-open error with the
 // system's reason.

@@ -98,12 +98,9 @@ void RemoveStaleTemporaries(const std::string& target) {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string rest = name.substr(prefix.size());
-    const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
-    if (digits == 0 || digits > 9) continue;
-    if (digits != rest.size() && (rest[digits] != '-' || rest.size() != digits + 7)) continue;
-    const auto pid = static_cast<pid_t>(std::stol(rest.substr(0, digits)));
-    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const auto pid = static_cast<pid_t>(
+        filereplace::TemporaryOwner(std::string_view(name).substr(prefix.size())));
+    if (pid == 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     const std::string path = folder + "/" + name;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
@@ -118,11 +115,8 @@ void RemoveStaleTemporaries(const std::string& target) {
 int CreateTemporary(const std::string& target, std::string& temp) {
   std::mt19937_64 random(static_cast<uint64_t>(
       std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target + ".tmp" + std::to_string(::getpid()) + "-";
-    for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+    temp = target + filereplace::TemporarySuffix(static_cast<uint64_t>(::getpid()), random());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

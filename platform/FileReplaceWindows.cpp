@@ -129,12 +129,9 @@ void RemoveStaleTemporaries(const std::wstring& target) {
   do {
     const std::wstring name = found.cFileName;
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::wstring rest = name.substr(prefix.size());
-    const size_t digits = std::min(rest.find_first_not_of(L"0123456789"), rest.size());
-    if (digits == 0 || digits > 9) continue;
-    if (digits != rest.size() && (rest[digits] != L'-' || rest.size() != digits + 7)) continue;
-    const auto pid = static_cast<DWORD>(std::stoul(rest.substr(0, digits)));
-    if (pid == GetCurrentProcessId() || ProcessRuns(pid)) continue;
+    const auto pid =
+        static_cast<DWORD>(filereplace::TemporaryOwner(win32::Narrow(name.substr(prefix.size()))));
+    if (pid == 0 || pid == GetCurrentProcessId() || ProcessRuns(pid)) continue;
     if (found.dwFileAttributes &
         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) {
       continue;
@@ -149,11 +146,8 @@ void RemoveStaleTemporaries(const std::wstring& target) {
 HANDLE CreateTemporary(const std::wstring& target, std::wstring& temp) {
   std::mt19937_64 random(static_cast<uint64_t>(
       std::chrono::steady_clock::now().time_since_epoch().count() ^ GetCurrentProcessId()));
-  static constexpr wchar_t kLetters[] =
-      L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-";
-    for (int i = 0; i < 6; ++i) temp += kLetters[random() % (std::size(kLetters) - 1)];
+    temp = target + win32::Wide(filereplace::TemporarySuffix(GetCurrentProcessId(), random()));
     const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
