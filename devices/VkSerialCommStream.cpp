@@ -158,7 +158,7 @@ int64_t TVkSerialCommStream::Write(const void* buffer, int64_t count) {
 std::string TVkSerialCommStream::FailureReason() const {
   const int code = file_ ? file_->LastError() : port_->LastError();
   if (code == 0) return {};
-  if (code == ETIMEDOUT) return vkserialcomm::SNoProgress.Value();
+  if (code == kTimedOut) return vkserialcomm::SNoProgress.Value();
   return SysErrorMessage(code);
 }
 

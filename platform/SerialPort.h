@@ -98,7 +98,7 @@ class TSerialPort {
   int64_t Queued() const;
   // Waits until the queue is empty, within the write time-out for the bytes
   // queued. On time-out, discards them where the device allows, leaves
-  // ETIMEDOUT in LastError(), sets notSent to how many never left and
+  // kTimedOut in LastError(), sets notSent to how many never left and
   // returns false.
   bool Drain(int64_t& notSent);
   int64_t Read(void* buffer, int64_t count);
@@ -133,6 +133,9 @@ std::string SysErrorMessage(int code);
 // The system's error code for a value the port cannot take (EINVAL,
 // ERROR_INVALID_PARAMETER).
 extern const int kInvalidParameter;
+// The code a write or a drain leaves when it gave up on its time-out
+// (ETIMEDOUT, ERROR_TIMEOUT).
+extern const int kTimedOut;
 
 // Whether the name is a serial port name of the system ("COM1"; trailing
 // blanks and a colon, as in "COM1:", are allowed) rather than a path.

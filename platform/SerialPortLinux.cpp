@@ -237,6 +237,7 @@ std::string SystemPortPath(const std::string& given) {
 bool IsPortName(const std::string& name) { return SystemPortPath(name) != name; }
 
 const int kInvalidParameter = EINVAL;
+const int kTimedOut = ETIMEDOUT;
 
 std::string SysErrorMessage(int code) {
   char buf[256];

@@ -14,6 +14,7 @@
 namespace tillvox::serialport {
 
 const int kInvalidParameter = ERROR_INVALID_PARAMETER;
+const int kTimedOut = ERROR_TIMEOUT;
 
 TPortState PortStateFromDcb(const DCB& dcb) {
   TPortState state;

@@ -78,7 +78,7 @@ set +e
 out=$(timeout 120 "$wine" "$exe" run --device COM5 --speed 115200 --repeat 300 "$job" 2>&1)
 code=$?
 set -e
-if [ $code != 1 ] || ! grep -q 'Falha ao enviar para "COM5": [0-9]* de [0-9]* bytes foram aceitos' <<<"$out"; then
+if [ $code != 1 ] || ! grep -q 'Falha ao enviar para "COM5": [0-9]* de [0-9]* bytes foram aceitos (tempo esgotado: o dispositivo parou de receber)' <<<"$out"; then
   echo "FAIL: a stalled port gave exit $code: $out" >&2
   fail=1
 fi
