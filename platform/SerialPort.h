@@ -137,8 +137,11 @@ extern const int kInvalidParameter;
 // (ETIMEDOUT, ERROR_TIMEOUT).
 extern const int kTimedOut;
 
-// Whether the name is a serial port name of the system ("COM1"; trailing
-// blanks and a colon, as in "COM1:", are allowed) rather than a path.
+// The number n of a port named "COMn" (1 to 999; trailing blanks, a colon
+// as in "COM1:" and the device prefix "\\.\" are allowed), 0 for any other
+// name, which is a path.
+int ComPortNumber(const std::string& name);
+// Whether the name is a serial port name rather than a path.
 bool IsPortName(const std::string& name);
 
 }  // namespace tillvox::serialport

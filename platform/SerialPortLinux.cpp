@@ -219,22 +219,9 @@ int PortStateToLinux(const TPortState& state, TLinuxPortSettings& s) {
 }
 
 std::string SystemPortPath(const std::string& given) {
-  // "COM1 " picked from a padded list and "COM1:" as DOS wrote it are the
-  // port; a file of that name is never what was meant.
-  std::string name = given;
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  if (name.size() > 3 && AsciiSameText(name.substr(0, 3), "COM") && name[3] != '0' &&
-      name.size() <= 6) {
-    int32_t n = 0;
-    const std::string digits = name.substr(3);
-    const bool allDigits = digits.find_first_not_of("0123456789") == std::string::npos;
-    if (allDigits && TryStrToInt(digits, n) && n >= 1) return fmt::format("/dev/ttyS{}", n - 1);
-  }
-  return given;
+  const int n = ComPortNumber(given);
+  return n != 0 ? fmt::format("/dev/ttyS{}", n - 1) : given;
 }
-
-bool IsPortName(const std::string& name) { return SystemPortPath(name) != name; }
 
 const int kInvalidParameter = EINVAL;
 const int kTimedOut = ETIMEDOUT;

@@ -50,23 +50,11 @@ void PortStateToDcb(const TPortState& state, DCB& dcb) {
 }
 
 std::string SystemPortPath(const std::string& name) {
-  std::string rest = name;
-  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
-  if (rest.size() > 4 && (rest.compare(0, 4, "\\\\.\\") == 0 || rest.compare(0, 4, "//./") == 0)) {
-    rest = rest.substr(4);
-  } else if (!rest.empty() && rest.back() == ':') {
-    rest.pop_back();
-  }
-  if (rest.size() > 3 && rest.size() <= 6 && AsciiSameText(rest.substr(0, 3), "COM") &&
-      rest[3] != '0' && rest.find_first_not_of("0123456789", 3) == std::string::npos) {
-    return "\\\\.\\COM" + rest.substr(3);
-  }
-  return name;
+  const int n = ComPortNumber(name);
+  return n != 0 ? "\\\\.\\COM" + std::to_string(n) : name;
 }
 
 std::string SysErrorMessage(int code) { return win32::ErrorMessage(static_cast<DWORD>(code)); }
-
-bool IsPortName(const std::string& name) { return SystemPortPath(name) != name; }
 
 namespace {
 

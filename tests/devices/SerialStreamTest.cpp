@@ -264,6 +264,12 @@ TEST(PortNames, ComNIsTtySNMinusOne) {
                                                        {"COM", "COM"},
                                                        {"/tmp/COM1", "/tmp/COM1"},
                                                        {"COM-1", "COM-1"},
+                                                       // The spellings Windows users bring along.
+                                                       {"COM3:", "/dev/ttyS2"},
+                                                       {"COM3 \t", "/dev/ttyS2"},
+                                                       {"\\\\.\\COM5", "/dev/ttyS4"},
+                                                       {"//./com12", "/dev/ttyS11"},
+                                                       {"COM1234", "COM1234"},
                                                        {"", ""}};
   for (const auto& [name, path] : cases) EXPECT_EQ(SystemPortPath(name), path) << name;
 }
