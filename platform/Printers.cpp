@@ -1,5 +1,9 @@
 #include "platform/Printers.h"
 
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -9,6 +13,45 @@
 namespace tillvox {
 
 namespace spooler {
+
+namespace {
+
+// Milliseconds; negative until first asked for or set.
+std::atomic<int64_t> g_timeout_ms{-1};
+
+int64_t TimeoutFromEnvironment() {
+  const char* text = std::getenv("TILLVOX_SPOOLER_TIMEOUT");
+  if (text == nullptr || *text == '\0') return kDefaultTimeout.count();
+  // Read the same whatever the locale says, and with a decimal comma too.
+  std::string value = text;
+  for (char& c : value) {
+    if (c == ',') c = '.';
+  }
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  // A day at most: anything longer is no bound at all.
+  if (error != std::errc() || end != value.data() + value.size() || !(seconds > 0) ||
+      seconds > 86400) {
+    return kDefaultTimeout.count();
+  }
+  const auto ms = static_cast<int64_t>(seconds * 1000);
+  return ms < 1 ? 1 : ms;
+}
+
+}  // namespace
+
+std::chrono::milliseconds Timeout() {
+  int64_t ms = g_timeout_ms.load();
+  if (ms < 0) {
+    ms = TimeoutFromEnvironment();
+    g_timeout_ms.store(ms);
+  }
+  return std::chrono::milliseconds(ms);
+}
+
+void SetTimeout(std::chrono::milliseconds timeout) {
+  g_timeout_ms.store(timeout.count() > 0 ? timeout.count() : kDefaultTimeout.count());
+}
 
 std::string CleanTitle(const std::string& title) {
   std::string text = EnsureUtf8(title);

@@ -21,22 +21,6 @@ namespace tillvox::spooler {
 
 namespace {
 
-// Milliseconds; negative until first asked for or set.
-std::atomic<int64_t> g_timeout_ms{-1};
-
-int64_t TimeoutFromEnvironment() {
-  const char* text = std::getenv("TILLVOX_SPOOLER_TIMEOUT");
-  if (text == nullptr || *text == '\0') return kDefaultTimeout.count();
-  char* end = nullptr;
-  const double seconds = std::strtod(text, &end);
-  // A day at most: anything longer is no bound at all.
-  if (end == text || *end != '\0' || !(seconds > 0) || seconds > 86400) {
-    return kDefaultTimeout.count();
-  }
-  const auto ms = static_cast<int64_t>(seconds * 1000);
-  return ms < 1 ? 1 : ms;
-}
-
 std::string SecondsText(int64_t ms) {
   std::string text = std::to_string(ms / 1000);
   if (ms % 1000 != 0) {
@@ -156,19 +140,6 @@ class TCupsJob : public TSpoolJob {
 }  // namespace
 
 void SetServer(const std::string& server) { cupsSetServer(server.c_str()); }
-
-std::chrono::milliseconds Timeout() {
-  int64_t ms = g_timeout_ms.load();
-  if (ms < 0) {
-    ms = TimeoutFromEnvironment();
-    g_timeout_ms.store(ms);
-  }
-  return std::chrono::milliseconds(ms);
-}
-
-void SetTimeout(std::chrono::milliseconds timeout) {
-  g_timeout_ms.store(timeout.count() > 0 ? timeout.count() : kDefaultTimeout.count());
-}
 
 bool IsPathName(std::string_view name) { return name.find('/') != std::string_view::npos; }
 

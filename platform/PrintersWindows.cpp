@@ -76,19 +76,6 @@ std::wstring& Server() {
 
 }  // namespace
 
-// winspool calls have no time limit of their own; the value is kept for
-// callers that read it.
-std::chrono::milliseconds& TimeoutSetting() {
-  static std::chrono::milliseconds timeout = kDefaultTimeout;
-  return timeout;
-}
-
-std::chrono::milliseconds Timeout() { return TimeoutSetting(); }
-
-void SetTimeout(std::chrono::milliseconds timeout) {
-  TimeoutSetting() = timeout.count() > 0 ? timeout : kDefaultTimeout;
-}
-
 // Following a job needs its printer's handle, which the job id alone does
 // not give here: the job is reported as still with the spooler.
 TJobEnd WaitForJob(int32_t, std::chrono::milliseconds) {
