@@ -9,6 +9,7 @@
 
 #include "cli/JobScript.h"
 #include "support/CaptureStream.h"
+#include "support/JobScriptRefusals.h"
 
 namespace tillvox::cli {
 namespace {
@@ -105,16 +106,7 @@ TEST(JobScriptLayout, BadLinesAreRefusedBeforePrinting) {
       {"CutPaper half", "valor inválido: half (use partial, full)"},
       {"PrintWrapped \"x\"", "faltam argumentos; a forma é: PrintWrapped \"texto\" n"},
   };
-  for (const auto& [line, reason] : cases) {
-    SCOPED_TRACE(line);
-    try {
-      TJobScript::Parse("Initialize\n" + line + "\n");
-      ADD_FAILURE() << "accepted";
-    } catch (const EJobScriptError& e) {
-      EXPECT_EQ(e.Line, 2);
-      EXPECT_EQ(e.Reason, reason);
-    }
-  }
+  test::ExpectRefusedLines(cases);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "cli/JobScript.h"
 #include "support/CaptureStream.h"
+#include "support/JobScriptRefusals.h"
 
 namespace tillvox::cli {
 namespace {
@@ -90,16 +91,7 @@ TEST(JobScriptPictureBarcode, BadLinesAreRefusedBeforePrinting) {
       {"SetCodePage cp1252",
        "valor inválido: cp1252 (use windows1252, pc437, pc850, pc858, pc860)"},
   };
-  for (const auto& [line, reason] : cases) {
-    SCOPED_TRACE(line);
-    try {
-      TJobScript::Parse("Initialize\n" + line + "\n");
-      ADD_FAILURE() << "accepted";
-    } catch (const EJobScriptError& e) {
-      EXPECT_EQ(e.Line, 2);
-      EXPECT_EQ(e.Reason, reason);
-    }
-  }
+  test::ExpectRefusedLines(cases);
 }
 
 TEST(JobScriptPictureBarcode, ARelativePictureIsTheOneBesideTheScript) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaptureStream.h"
+#include "support/JobScriptRefusals.h"
 
 namespace tillvox::cli {
 namespace {
@@ -136,17 +137,7 @@ TEST(JobScriptParse, BadLinesAreRefusedWithTheirNumberAndReason) {
          return shown + "\u2026";
        }()},
   };
-  for (const auto& [line, reason] : cases) {
-    SCOPED_TRACE(line);
-    try {
-      TJobScript::Parse("Initialize\n# fine so far\n" + line + "\nCutPaper\n");
-      ADD_FAILURE() << "accepted";
-    } catch (const EJobScriptError& e) {
-      EXPECT_EQ(e.Line, 3);
-      EXPECT_EQ(e.Reason, reason);
-      EXPECT_EQ(std::string(e.what()), "linha 3: " + reason);
-    }
-  }
+  test::ExpectRefusedLines(cases, "Initialize\n# fine so far\n");
 }
 
 TEST(JobScriptParse, TheReferenceReceiptParses) {
