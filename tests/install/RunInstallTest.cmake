@@ -32,7 +32,7 @@ set(env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} PKG_CONFIG_PATH=${pc_
 # The libraries beyond the core that this installation holds; the consumers
 # must link each of them.
 set(parts "")
-foreach(name preview controls)
+foreach(name preview controls danfe)
   file(GLOB found ${lib_dir}/libtillvox_${name}.*)
   if(found)
     list(APPEND parts ${name})

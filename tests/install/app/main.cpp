@@ -7,9 +7,10 @@
 #include <vector>
 
 // What the application does with the other installed libraries, when it is
-// built with them (preview.cpp, controls.cpp).
+// built with them (preview.cpp, controls.cpp, danfe.cpp).
 std::string UsePreview();
 std::string UseControls();
+std::string UseDanfe();
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
 #endif
 #ifdef SHOP_APP_CONTROLS
   std::cout << UseControls() << '\n';
+#endif
+#ifdef SHOP_APP_DANFE
+  std::cout << UseDanfe() << '\n';
 #endif
   return 0;
 }
