@@ -12,6 +12,7 @@
 #include "cli/ServerOption.h"
 #include "cli/Usage.h"
 #include "core/Tillvox.h"
+#include "core/TillvoxBarcode.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "platform/Format.h"
 #include "platform/Printers.h"
@@ -132,29 +133,165 @@ void AddFormatOption(CLI::App& sub, TListFormat& format) {
       ->check(OneOf({"human", "tsv", "json"}));
 }
 
+namespace {
+
+const char* FamilyName(TCommandFamily family) {
+  switch (family) {
+    case TCommandFamily::PlainText:
+      return "texto";
+    case TCommandFamily::EscPos:
+      return "ESC/POS";
+    case TCommandFamily::Datecs:
+      return "Datecs";
+    case TCommandFamily::Diebold:
+      return "Diebold";
+    case TCommandFamily::Bematech:
+      return "Bematech";
+    case TCommandFamily::Daruma:
+      return "Daruma";
+    case TCommandFamily::EscP:
+      return "ESC/P";
+  }
+  return "?";
+}
+
+const char* ImageCommandName(TImageCommand images) {
+  switch (images) {
+    case TImageCommand::RasterGSv0:
+      return "GS v 0";
+    case TImageCommand::BitImage:
+      return "ESC *";
+    case TImageCommand::None:
+      break;
+  }
+  return nullptr;
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
+  return out + "]";
+}
+
+std::string SizeJson(TTextSizeLimits size) {
+  return "[" + std::to_string(size.Width) + ", " + std::to_string(size.Height) + "]";
+}
+
+// The capability keys of one model, as JSON values in the order of kCapabilityKeys.
+std::vector<std::string> CapabilityJson(const TModelCapabilities& t) {
+  std::vector<std::string> barcodes, pages, cuts, pins;
+  for (int kind = bkEAN13; kind <= bkCode93; ++kind) {
+    if (t.HasBarcode(static_cast<TBarcodeKind>(kind))) {
+      barcodes.push_back(JsonString(BarcodeKindName(static_cast<TBarcodeKind>(kind))));
+    }
+  }
+  for (TCodePage page : {cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860}) {
+    if (!t.HasCodePage(page)) continue;
+    const int16_t number = t.CodePageNumbers[page];
+    pages.push_back("{\"name\": " + JsonString(CodePageName(page)) +
+                    ", \"number\": " + (number >= 0 ? std::to_string(number) : "null") + "}");
+  }
+  if (t.HasCut(ckFull)) cuts.push_back("\"full\"");
+  if (t.HasCut(ckPartial)) cuts.push_back("\"partial\"");
+  if (t.DrawerPins & kDrawerPin2) pins.push_back("2");
+  if (t.DrawerPins & kDrawerPin5) pins.push_back("5");
+  const char* images = ImageCommandName(t.Images);
+  const TQRModuleRange& qr = t.QRModules;
+  return {JsonString(FamilyName(t.Family)),
+          images ? JsonString(images) : "null",
+          JsonList(barcodes),
+          JsonList(pages),
+          t.PDF417 ? "true" : "false",
+          t.QRCode ? "{\"moduleMin\": " + std::to_string(qr.Min) + ", \"moduleMax\": " +
+                         std::to_string(qr.Max) + ", \"moduleStep\": " + std::to_string(qr.Step) +
+                         ", \"moduleDefault\": " + std::to_string(qr.Default) + "}"
+                   : "null",
+          t.Status == TStatusRequest::RealTimeDleEot ? JsonString("DLE EOT") : "null",
+          JsonList(cuts),
+          "{\"normal\": " + SizeJson(t.TextSizes[fwNormal]) +
+              ", \"condensed\": " + SizeJson(t.TextSizes[fwCondensed]) +
+              ", \"expanded\": " + SizeJson(t.TextSizes[fwExpanded]) + "}",
+          t.Inverted ? "true" : "false",
+          JsonList(pins)};
+}
+
+const std::vector<std::string> kCapabilityKeys{"family",    "images",   "barcodes",  "codePages",
+                                               "pdf417",    "qrCode",   "status",    "cuts",
+                                               "textSizes", "inverted", "drawerPins"};
+
+// One short line of what the model does beyond text, for people.
+std::string CapabilitySummary(const TModelCapabilities& t) {
+  std::vector<std::string> parts{FamilyName(t.Family)};
+  if (const char* images = ImageCommandName(t.Images))
+    parts.push_back(std::string("imagens ") + images);
+  int barcodes = 0;
+  for (int kind = bkEAN13; kind <= bkCode93; ++kind) {
+    barcodes += t.HasBarcode(static_cast<TBarcodeKind>(kind)) ? 1 : 0;
+  }
+  if (barcodes > 0) parts.push_back(std::to_string(barcodes) + " códigos de barras");
+  if (t.QRCode) parts.push_back("QR");
+  if (t.PDF417) parts.push_back("PDF417");
+  std::string pages;
+  for (TCodePage page : {cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860}) {
+    if (t.HasCodePage(page)) pages += std::string(pages.empty() ? "" : " ") + CodePageName(page);
+  }
+  parts.push_back("tabelas " + pages);
+  if (t.Status != TStatusRequest::None) parts.push_back("estado");
+  if (t.HasCut(ckFull) && t.HasCut(ckPartial)) {
+    parts.push_back("corte total e parcial");
+  } else if (t.Cuts != 0) {
+    parts.push_back(t.HasCut(ckFull) ? "corte total" : "corte parcial");
+  }
+  const TTextSizeLimits& size = t.TextSizes[fwNormal];
+  if (size.Width > 1 || size.Height > 1) {
+    parts.push_back("texto até " + std::to_string(size.Width) + "×" + std::to_string(size.Height));
+  }
+  if (t.Inverted) parts.push_back("invertido");
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
+  return out;
+}
+
+}  // namespace
+
 int ListModels(std::ostream& out, TListFormat format) {
   std::vector<TPrinterNameEntry> names;
   GetPrinterNames(names);
-  TTillvox printer;
   std::vector<std::vector<std::string>> rows;
   for (const TPrinterNameEntry& entry : names) {
-    const std::unique_ptr<TTillvoxGeneric> driver = entry.Class->Create(printer);
+    TTillvox printer;
+    printer.SetDriverName(entry.Name);
+    const TModelCapabilities table = printer.GetCapabilities();
     std::vector<std::string> row{entry.Name};
     for (TTillvoxFontWidth w : {fwNormal, fwCondensed, fwExpanded}) {
-      row.push_back(std::to_string(driver->GetCharsPerLine(w)));
+      row.push_back(std::to_string(printer.GetCharsPerLine(w)));
     }
     for (TCode128Subset s : {csA, csB, csC}) {
-      row.push_back(std::to_string(driver->GetCode128MaxLength(s)));
+      row.push_back(std::to_string(printer.GetCode128MaxLength(s)));
     }
-    row.push_back(std::to_string(driver->GetPrintableDots()));
+    row.push_back(std::to_string(printer.GetPrintableDots()));
+    // The figures above keep their columns; what the model can do follows,
+    // in full as JSON and as one summary for people.
+    if (format == TListFormat::Json) {
+      for (std::string& value : CapabilityJson(table)) row.push_back(std::move(value));
+    } else if (format == TListFormat::Human) {
+      row.push_back(CapabilitySummary(table));
+    }
     rows.push_back(row);
   }
-  PrintTable(out, format,
-             {"Modelo", "Colunas normal", "Colunas condensada", "Colunas expandida",
-              "Code128 A máx.", "Code128 B máx.", "Code128 C máx.", "Pontos imprimíveis"},
-             {"name", "normal", "condensed", "expanded", "code128A", "code128B", "code128C",
-              "printableDots"},
-             {false, true, true, true, true, true, true, true}, rows);
+  std::vector<std::string> header{
+      "Modelo",         "Colunas normal", "Colunas condensada", "Colunas expandida",
+      "Code128 A máx.", "Code128 B máx.", "Code128 C máx.",     "Pontos imprimíveis"};
+  std::vector<std::string> keys{"name",     "normal",   "condensed", "expanded",
+                                "code128A", "code128B", "code128C",  "printableDots"};
+  std::vector<bool> numeric{false, true, true, true, true, true, true, true};
+  if (format == TListFormat::Json) {
+    keys.insert(keys.end(), kCapabilityKeys.begin(), kCapabilityKeys.end());
+    numeric.resize(keys.size(), true);  // already JSON values
+  } else if (format == TListFormat::Human) {
+    header.push_back("Recursos");
+  }
+  PrintTable(out, format, header, keys, numeric, rows);
   return kExitDone;
 }
 

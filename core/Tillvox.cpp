@@ -33,7 +33,9 @@ TResourceString SNoBarcode("tillvox.snobarcode",
                            "O modelo \"%s\" não imprime códigos de barras %s.");
 TResourceString SNoPDF417("tillvox.snopdf417", "O modelo \"%s\" não imprime códigos PDF417.");
 TResourceString SNoCodePage("tillvox.snocodepage",
-                            "O modelo \"%s\" não tem a tabela de caracteres %s.");
+                            "O modelo \"%s\" não tem a tabela de caracteres %s; tem %s.");
+TResourceString SNoBarcodeHas("tillvox.snobarcodehas",
+                              "O modelo \"%s\" não imprime códigos de barras %s; imprime %s.");
 TResourceString STextSizeRange(
     "tillvox.stextsizerange", "Tamanho de texto inválido: %d × %d; largura e altura vão de 1 a 8.");
 TResourceString SNoTextSize("tillvox.snotextsize",
@@ -61,8 +63,6 @@ TResourceString SCellCount("tillvox.scellcount",
 
 using namespace tillvoxstr;
 
-namespace {
-
 const char* CodePageName(TCodePage page) {
   switch (page) {
     case cpWindows1252:
@@ -77,6 +77,29 @@ const char* CodePageName(TCodePage page) {
       return "PC860";
   }
   return "?";
+}
+
+namespace {
+
+// The model's tables, in the order of TCodePage, for a refusal.
+std::string CodePageList(const TModelCapabilities& table) {
+  std::string list;
+  for (TCodePage page : {cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860}) {
+    if (!table.HasCodePage(page)) continue;
+    if (!list.empty()) list += ", ";
+    list += CodePageName(page);
+  }
+  return list;
+}
+
+std::string BarcodeList(const TModelCapabilities& table) {
+  std::string list;
+  for (int kind = bkEAN13; kind <= bkCode93; ++kind) {
+    if (!table.HasBarcode(static_cast<TBarcodeKind>(kind))) continue;
+    if (!list.empty()) list += ", ";
+    list += BarcodeKindName(static_cast<TBarcodeKind>(kind));
+  }
+  return list;
 }
 
 }  // namespace
@@ -184,7 +207,31 @@ std::string TTillvoxGeneric::GetCodePageCommand() const { return {}; }
 std::string TTillvoxGeneric::GetLineBreak() const { return "\r\n"; }
 void TTillvoxGeneric::Initialize() {}
 void TTillvoxGeneric::NewLine() { LineFeed(1); }
-uint8_t TTillvoxGeneric::GetCode128MaxLength(TCode128Subset /*subset*/) const { return 0; }
+uint8_t TTillvoxGeneric::GetCharsPerLine(TTillvoxFontWidth width) const {
+  const TColumnCounts& columns = capabilities_->Columns;
+  // A plain-text printer has one width.
+  if (capabilities_->Family == TCommandFamily::PlainText) return columns.Normal;
+  switch (width) {
+    case fwNormal:
+      return columns.Normal;
+    case fwCondensed:
+      return columns.Condensed;
+    case fwExpanded:
+      return columns.Expanded;
+  }
+  return 0;
+}
+
+uint8_t TTillvoxGeneric::GetCode128MaxLength(TCode128Subset subset) const {
+  switch (subset) {
+    case csA:
+    case csB:
+      return capabilities_->Code128.SubsetAB;
+    case csC:
+      return capabilities_->Code128.SubsetC;
+  }
+  return 0;
+}
 void TTillvoxGeneric::SetFontStyles(TFontStyles /*styles*/) {}
 void TTillvoxGeneric::SetFontWidth(TTillvoxFontWidth /*width*/) {}
 void TTillvoxGeneric::SetAlignment(TAlignment /*alignment*/) {}
@@ -287,7 +334,7 @@ std::string TTillvoxGeneric::Ask(const std::string& request, size_t length) {
   return answer;
 }
 
-uint16_t TTillvoxGeneric::GetPrintableDots() const { return 0; }
+uint16_t TTillvoxGeneric::GetPrintableDots() const { return capabilities_->PrintableDots; }
 
 void TTillvoxGeneric::PrintRaster(const TMonoImage& /*image*/) {
   throw Exception(FormatMessage(SNoGraphics.Value(), Owner.GetDriverName()));
@@ -305,22 +352,25 @@ void TTillvoxGeneric::PrintPDF417(const std::string& /*data*/, const TPDF417Opti
 void TTillvoxGeneric::SetCodePage(TCodePage page) {
   // Plain text is already Windows-1252 and there is nothing to select.
   if (page != cpWindows1252) {
-    throw Exception(FormatMessage(SNoCodePage.Value(), Owner.GetDriverName(), CodePageName(page)));
+    throw Exception(FormatMessage(SNoCodePage.Value(), Owner.GetDriverName(), CodePageName(page),
+                                  CodePageName(cpWindows1252)));
   }
 }
 
-TTextSizeLimits TTillvoxGeneric::GetTextSizeLimits(TTillvoxFontWidth /*width*/) const { return {}; }
+TTextSizeLimits TTillvoxGeneric::GetTextSizeLimits(TTillvoxFontWidth width) const {
+  return width <= fwExpanded ? capabilities_->TextSizes[width] : TTextSizeLimits{};
+}
 void TTillvoxGeneric::SetTextSize(uint8_t /*width*/, uint8_t /*height*/) {}
-bool TTillvoxGeneric::HasInverted() const { return false; }
+bool TTillvoxGeneric::HasInverted() const { return capabilities_->Inverted; }
 void TTillvoxGeneric::SetInverted(bool /*inverted*/) {
   throw Exception(FormatMessage(SNoInverted.Value(), Owner.GetDriverName()));
 }
-TQRModuleRange TTillvoxGeneric::GetQRModuleRange() const { return {}; }
+TQRModuleRange TTillvoxGeneric::GetQRModuleRange() const { return capabilities_->QRModules; }
 void TTillvoxGeneric::PrintQRCodeWithOptions(const std::string& /*data*/,
                                              const TQRCodeOptions& /*options*/) {
   throw Exception(FormatMessage(SNoQROptions.Value(), Owner.GetDriverName()));
 }
-uint8_t TTillvoxGeneric::GetCutKinds() const { return 0; }
+uint8_t TTillvoxGeneric::GetCutKinds() const { return capabilities_->Cuts; }
 void TTillvoxGeneric::CutPaperAs(TCutKind kind) { Owner.CheckCutKind(kind); }
 
 void TTillvoxGeneric::WriteBytes(std::string_view bytes) {
@@ -406,19 +456,32 @@ std::string GenericName(int columns) {
   return c.name;
 }
 
+// Text and line ends only, in the Windows-1252 the printer already has.
+constexpr TModelCapabilities kPlainText{};
+
+constexpr TModelCapabilities PlainTextOf(uint8_t columns) {
+  TModelCapabilities table;
+  table.Columns = {columns, columns, columns};
+  return table;
+}
+
+constexpr TModelCapabilities kGeneric40 = PlainTextOf(40);
+constexpr TModelCapabilities kGeneric48 = PlainTextOf(48);
+
 }  // namespace
 
+const TModelCapabilities& TTillvoxGeneric::Capabilities() { return kPlainText; }
 std::string TTillvoxGeneric40::GetName() { return GenericName(40); }
-uint8_t TTillvoxGeneric40::GetCharsPerLine(TTillvoxFontWidth /*width*/) const { return 40; }
+const TModelCapabilities& TTillvoxGeneric40::Capabilities() { return kGeneric40; }
 std::string TTillvoxGeneric48::GetName() { return GenericName(48); }
-uint8_t TTillvoxGeneric48::GetCharsPerLine(TTillvoxFontWidth /*width*/) const { return 48; }
+const TModelCapabilities& TTillvoxGeneric48::Capabilities() { return kGeneric48; }
 
 // ------------------------------------------------------------------ facade
 
 TTillvox::TTillvox() {
   Title = SDefaultTitle.Value();
-  driver_ = std::make_unique<TTillvoxGeneric48>(*this);
   driver_class_ = &PrinterClassOf<TTillvoxGeneric48>();
+  driver_ = driver_class_->Create(*this);
   SerialParams.Speed = 12;  // 115200
   SerialParams.Parity = pbNone;
   SerialParams.DataBits = dbEight;
@@ -436,6 +499,23 @@ TTillvox::TTillvox() {
 TTillvox::~TTillvox() { driver_.reset(); }
 
 std::string TTillvox::GetDriverName() const { return driver_class_->GetName(); }
+
+TModelCapabilities TTillvox::GetCapabilities() const {
+  TModelCapabilities table = driver_->ModelCapabilities();
+  const TTillvoxGeneric& d = *driver_;
+  table.Columns = {d.GetCharsPerLine(fwNormal), d.GetCharsPerLine(fwCondensed),
+                   d.GetCharsPerLine(fwExpanded)};
+  table.Code128 = {d.GetCode128MaxLength(csB), d.GetCode128MaxLength(csC)};
+  table.PrintableDots = d.GetPrintableDots();
+  if (table.PrintableDots == 0) table.Images = TImageCommand::None;
+  for (TTillvoxFontWidth w : {fwNormal, fwCondensed, fwExpanded}) {
+    table.TextSizes[w] = d.GetTextSizeLimits(w);
+  }
+  table.Inverted = d.HasInverted();
+  table.QRModules = d.GetQRModuleRange();
+  table.Cuts = d.GetCutKinds();
+  return table;
+}
 
 void TTillvox::SetDriverName(const std::string& name) {
   const TTillvoxPrinterClass& cls = FindPrinterClass(name);
@@ -536,15 +616,32 @@ void TTillvox::PrintImage(const TPicture& picture, const TImageOptions& options)
 void TTillvox::PrintBarcode(TBarcodeKind kind, const std::string& data,
                             const TBarcodeOptions& options) {
   CheckBarcodeOptions(options);
-  driver_->PrintBarcode(kind, CheckBarcodeData(kind, data), options);
+  const std::string checked = CheckBarcodeData(kind, data);
+  const TModelCapabilities& table = driver_->ModelCapabilities();
+  if (!table.HasBarcode(kind)) {
+    const std::string has = BarcodeList(table);
+    throw Exception(
+        has.empty()
+            ? FormatMessage(SNoBarcode.Value(), GetDriverName(), BarcodeKindName(kind))
+            : FormatMessage(SNoBarcodeHas.Value(), GetDriverName(), BarcodeKindName(kind), has));
+  }
+  driver_->PrintBarcode(kind, checked, options);
 }
 
 void TTillvox::PrintPDF417(const std::string& data, const TPDF417Options& options) {
   CheckPDF417(data, options);
+  if (!driver_->ModelCapabilities().PDF417) {
+    throw Exception(FormatMessage(SNoPDF417.Value(), GetDriverName()));
+  }
   driver_->PrintPDF417(data, options);
 }
 
 void TTillvox::SetCodePage(TCodePage page) {
+  const TModelCapabilities& table = driver_->ModelCapabilities();
+  if (!table.HasCodePage(page)) {
+    throw Exception(FormatMessage(SNoCodePage.Value(), GetDriverName(), CodePageName(page),
+                                  CodePageList(table)));
+  }
   driver_->SetCodePage(page);
   code_page_ = page;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CommandFamily.h"
+#include "core/ModelCapabilities.h"
 #include "core/SerialParams.h"
 #include "core/TillvoxStatus.h"
 #include "platform/Printers.h"
@@ -30,17 +31,6 @@ enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 
 /// One font style; several make a TFontStyles.
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-/// The linear bar codes of PrintBarcode (Code 128 has an operation of its own).
-enum TBarcodeKind : uint8_t {
-  bkEAN13,
-  bkEAN8,
-  bkUPCA,
-  bkUPCE,
-  bkCode39,
-  bkITF,
-  bkCodabar,
-  bkCode93
-};
 /// Where the human-readable digits of a bar code are printed.
 enum TBarcodeText : uint8_t { btNone = 0, btAbove = 1, btBelow = 2, btBoth = 3 };
 
@@ -87,16 +77,9 @@ struct TMonoImage {
   size_t RowBytes() const { return (Width + 7u) / 8u; }
 };
 
-/// The character tables Print can convert to. Windows-1252 is the default
-/// that Initialize selects.
-enum TCodePage : uint8_t { cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860 };
-
 /// How PrintRule draws its line: single (-, or ─ in a code table that has
 /// box-drawing characters) or double (=, or ═).
 enum TRuleStyle : uint8_t { rsSingle, rsDouble };
-
-/// The cut of CutPaper: through the paper, or leaving a tab that holds it.
-enum TCutKind : uint8_t { ckFull, ckPartial };
 
 /// QR error correction: about 7, 15, 25 or 30 % of the symbol can be lost.
 enum TQRErrorLevel : uint8_t { qlLevelL, qlLevelM, qlLevelQ, qlLevelH };
@@ -107,21 +90,6 @@ struct TQRCodeOptions {
   /// 0 keeps the size the model uses by default.
   uint8_t ModuleSize = 0;
   TQRErrorLevel Level = qlLevelL;  ///< Error correction.
-};
-
-/// The module sizes a model's QR command takes: Min to Max dots in steps of
-/// Step; Default is what it prints without options. All 0: no QR options.
-struct TQRModuleRange {
-  uint8_t Min = 0;      ///< Smallest module, dots.
-  uint8_t Max = 0;      ///< Largest module, dots.
-  uint8_t Step = 0;     ///< Dots between two sizes.
-  uint8_t Default = 0;  ///< The size of PrintQRCode without options.
-};
-
-/// The largest text size of a model at one font width (1 and 1: no scaling).
-struct TTextSizeLimits {
-  uint8_t Width = 1;   ///< Largest width multiplier.
-  uint8_t Height = 1;  ///< Largest height multiplier.
 };
 
 /// One column of PrintRow: a width in characters (0: what the other columns
@@ -173,21 +141,46 @@ class TTillvoxGeneric;
 struct TTillvoxPrinterClass {
   /// The model's display name, in the current language.
   std::string (*GetName)();
-  /// Makes a driver of the class for a facade.
+  /// Makes a driver of the class for a facade, reading the model's table.
   std::unique_ptr<TTillvoxGeneric> (*Create)(TTillvox& owner);
-  /// The command language of the model's bytes.
+  /// The command language of the model's bytes (the table's Family).
   TCommandFamily Family = TCommandFamily::PlainText;
+  /// The model's capability table; null: the plain-text one.
+  const TModelCapabilities* Capabilities = nullptr;
 };
 
 /// The class reference of a driver class D (one object per class, so
-/// references compare by address).
+/// references compare by address). The model's table is D::Capabilities(),
+/// which a class inherits from its parent unless it declares its own.
 template <class D>
 const TTillvoxPrinterClass& PrinterClassOf() {
   static const TTillvoxPrinterClass cls{&D::GetName,
                                         [](TTillvox& owner) -> std::unique_ptr<TTillvoxGeneric> {
-                                          return std::make_unique<D>(owner);
+                                          auto driver = std::make_unique<D>(owner);
+                                          driver->UseCapabilities(D::Capabilities());
+                                          return driver;
                                         },
-                                        D::kCommandFamily};
+                                        D::Capabilities().Family, &D::Capabilities()};
+  return cls;
+}
+
+/// A model that is a row of the model table: a fixed name and a capability
+/// table, printed by the driver class of its command family.
+struct TModelRow {
+  const char* Name;                 ///< The display name, the maker's.
+  TModelCapabilities Capabilities;  ///< What the model can do.
+};
+
+/// The class reference of the model of row R printed by driver class D.
+template <class D, const TModelRow& R>
+const TTillvoxPrinterClass& ModelClassOf() {
+  static const TTillvoxPrinterClass cls{[] { return std::string(R.Name); },
+                                        [](TTillvox& owner) -> std::unique_ptr<TTillvoxGeneric> {
+                                          auto driver = std::make_unique<D>(owner);
+                                          driver->UseCapabilities(R.Capabilities);
+                                          return driver;
+                                        },
+                                        R.Capabilities.Family, &R.Capabilities};
   return cls;
 }
 
@@ -258,9 +251,9 @@ extern TResourceString SCellCount;        ///< A row whose cells are not one per
 /// differently.
 class TTillvoxGeneric {
  public:
-  /// The command language of the class's bytes; each family's class sets
-  /// its own, and the registry reads it (TTillvoxPrinterClass::Family).
-  static constexpr TCommandFamily kCommandFamily = TCommandFamily::PlainText;
+  /// The plain-text table: the class's own, inherited by a class that does
+  /// not declare one (see TModelCapabilities).
+  static const TModelCapabilities& Capabilities();
   /// A driver for the facade that owns it.
   explicit TTillvoxGeneric(TTillvox& owner);
   /// Closes the output, if open, without raising.
@@ -287,8 +280,8 @@ class TTillvoxGeneric {
   virtual void Initialize();
   /// Ends the line.
   virtual void NewLine();
-  /// Characters that fit on a line at a width.
-  virtual uint8_t GetCharsPerLine(TTillvoxFontWidth width) const = 0;
+  /// Characters that fit on a line at a width; the table's by default.
+  virtual uint8_t GetCharsPerLine(TTillvoxFontWidth width) const;
   /// Longest Code 128 data the model prints in a subset; 0 when it has none.
   virtual uint8_t GetCode128MaxLength(TCode128Subset subset) const;
   /// Sets the styles of the text that follows (those the model has).
@@ -361,6 +354,12 @@ class TTillvoxGeneric {
   void OpenStream(std::unique_ptr<TStream> stream);
   /// Whether an output is open.
   bool IsOpen() const { return Stream != nullptr; }
+  /// The registered model's table, which the figures above read unless a
+  /// class overrides them; the plain-text one until the registry sets it.
+  const TModelCapabilities& ModelCapabilities() const { return *capabilities_; }
+  /// Sets the table ModelCapabilities gives; the registry's Create calls it
+  /// with the model's row.
+  void UseCapabilities(const TModelCapabilities& table) { capabilities_ = &table; }
 
   /// Writes the bytes to the output in one write of exactly their length.
   /// Raises when the output is closed or takes fewer bytes than given.
@@ -402,6 +401,7 @@ class TTillvoxGeneric {
 
  private:
   static constexpr size_t kCommandCapacity = 1024;
+  const TModelCapabilities* capabilities_ = &Capabilities();
   bool opened_on_device_ = false;
   std::string command_;
   std::string line_;  // PrintText's current line
@@ -411,16 +411,16 @@ class TTillvoxGeneric {
 class TTillvoxGeneric40 : public TTillvoxGeneric {
  public:
   using TTillvoxGeneric::TTillvoxGeneric;
-  static std::string GetName();  ///< "Genérica 40 colunas".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
+  static std::string GetName();                     ///< "Genérica 40 colunas".
+  static const TModelCapabilities& Capabilities();  ///< Plain text, 40 columns.
 };
 
 /// A plain-text printer of 48 columns at every width.
 class TTillvoxGeneric48 : public TTillvoxGeneric {
  public:
   using TTillvoxGeneric::TTillvoxGeneric;
-  static std::string GetName();  ///< "Genérica 48 colunas".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
+  static std::string GetName();                     ///< "Genérica 48 colunas".
+  static const TModelCapabilities& Capabilities();  ///< Plain text, 48 columns.
 };
 
 /// The one object through which an application prints a receipt.
@@ -442,6 +442,10 @@ class TTillvox {
   TTillvoxGeneric& Driver() const { return *driver_; }
   /// The current model's registered class.
   const TTillvoxPrinterClass& DriverClass() const { return *driver_class_; }
+  /// What the current model can do: its table, with the figures its driver
+  /// gives (columns, Code 128 maxima, dots, text sizes, inverted text, QR
+  /// module sizes, cuts) as the driver gives them.
+  TModelCapabilities GetCapabilities() const;
 
   /// Opens DeviceName (see TTillvoxGeneric::Open).
   void Open();

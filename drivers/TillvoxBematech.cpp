@@ -7,8 +7,6 @@ namespace tillvox {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-std::string TTillvoxBematech::GetCodePageCommand() const { return "\x1b\x74\x02"s; }
-
 void TTillvoxBematech::Initialize() {
   // One write, and no ESC !: the print-mode state is left as it was.
   WriteBytes(GetInitCommand() + "\x1d\xf9\x20\x00"s + GetCodePageCommand() + "\x1b\x33\x12"s);
@@ -26,16 +24,10 @@ void TTillvoxBematech::SetFontWidth(TTillvoxFontWidth width) {
   if (TextWidth == 2) WriteBytes("\x1b\x57\x01"sv);
 }
 
-TTextSizeLimits TTillvoxBematech::GetTextSizeLimits(TTillvoxFontWidth width) const {
-  return DoubleWidthOnlyLimits(width);
-}
-
 void TTillvoxBematech::SetTextSize(uint8_t width, uint8_t /*height*/) {
   TextWidth = width;
   WriteBytes(width == 2 ? "\x1b\x57\x01"sv : "\x1b\x57\x00"sv);
 }
-
-TQRModuleRange TTillvoxBematech::GetQRModuleRange() const { return {1, 24, 1, 8}; }
 
 void TTillvoxBematech::PrintQRCodeWithOptions(const std::string& data,
                                               const TQRCodeOptions& options) {
@@ -73,9 +65,5 @@ void TTillvoxBematech::OpenDrawer() { WriteBytes("\x1b\x76\x64"sv); }
 std::string TTillvoxBematech_MP2500TH::GetName() { return "Bematech MP-2500 TH"; }
 
 std::string TTillvoxBematech_MP4200TH::GetName() { return "Bematech MP-4200 TH"; }
-
-uint8_t TTillvoxBematech_MP4200TH::GetCharsPerLine(TTillvoxFontWidth width) const {
-  return CharsPerLineOf({50, 66, 33}, width);
-}
 
 }  // namespace tillvox

@@ -35,16 +35,10 @@ void TTillvoxDaruma::SetFontWidth(TTillvoxFontWidth width) {
   if (TextWidth == 2) WriteBytes("\x1b\x57\x01"sv);
 }
 
-TTextSizeLimits TTillvoxDaruma::GetTextSizeLimits(TTillvoxFontWidth width) const {
-  return DoubleWidthOnlyLimits(width);
-}
-
 void TTillvoxDaruma::SetTextSize(uint8_t width, uint8_t /*height*/) {
   TextWidth = width;
   WriteBytes(width == 2 ? "\x1b\x57\x01"sv : "\x1b\x57\x00"sv);
 }
-
-TQRModuleRange TTillvoxDaruma::GetQRModuleRange() const { return {1, 16, 1, 4}; }
 
 void TTillvoxDaruma::PrintQRCodeWithOptions(const std::string& data,
                                             const TQRCodeOptions& options) {
@@ -143,10 +137,6 @@ void TTillvoxDaruma::CutPaper() { WriteBytes("\x1b\x6d"sv); }
 void TTillvoxDaruma::OpenDrawer() { WriteBytes("\x1b\x70"sv); }
 
 std::string TTillvoxDaruma_DR700::GetName() { return "Daruma DR700"; }
-
-uint8_t TTillvoxDaruma_DR700::GetCharsPerLine(TTillvoxFontWidth width) const {
-  return CharsPerLineOf({48, 57, 28}, width);
-}
 
 void TTillvoxDaruma_DR700::CutPaper() {
   LineFeed(4);

@@ -12,9 +12,8 @@ namespace tillvox {
 /// Daruma's ESC/POS variant, parent of the Daruma models.
 class TTillvoxDaruma : public TTillvoxESCPOS48 {
  public:
-  /// The command set this class's models speak, stored with each model at
-  /// registration (the preview reads it there, not from the class).
-  static constexpr TCommandFamily kCommandFamily = TCommandFamily::Daruma;
+  /// The Daruma DR700 row of the model table.
+  static const TModelCapabilities& Capabilities();
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   void SetFontStyles(TFontStyles styles) override;
   void SetFontWidth(TTillvoxFontWidth width) override;
@@ -28,18 +27,11 @@ class TTillvoxDaruma : public TTillvoxESCPOS48 {
                     const TBarcodeOptions& options) override;
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
   /// ESC W: double width only, and not on top of the expanded width.
-  TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const override;
   void SetTextSize(uint8_t width, uint8_t height) override;
-  bool HasInverted() const override { return false; }
-  /// ESC 0x81 module sizes 1 to 16 dots; 4 by default.
-  TQRModuleRange GetQRModuleRange() const override;
+  /// ESC 0x81, module sizes 1 to 16 dots.
   void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
   /// ESC m, a partial cut, is the only one.
-  uint8_t GetCutKinds() const override { return 1u << ckPartial; }
   void CutPaperAs(TCutKind kind) override;
-
- protected:
-  bool HasEpsonCodeTables() const override { return false; }
 };
 
 /// Daruma DR700, whose cut feeds first.
@@ -47,7 +39,6 @@ class TTillvoxDaruma_DR700 : public TTillvoxDaruma {
  public:
   using TTillvoxDaruma::TTillvoxDaruma;
   static std::string GetName();  ///< "Daruma DR700".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
   void CutPaper() override;
   void CutPaperAs(TCutKind kind) override;
 };

@@ -7,7 +7,10 @@ namespace tillvox {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-std::string TTillvoxDatecs::GetCodePageCommand() const { return "\x1b\x75\x0d"s; }
+// ESC u, not ESC t, with the table's number.
+std::string TTillvoxDatecs::GetCodePageCommand() const {
+  return {'\x1b', '\x75', static_cast<char>(ModelCapabilities().CodePageNumbers[cpWindows1252])};
+}
 std::string TTillvoxDatecs::GetLineBreak() const { return "\x0a"s; }
 
 void TTillvoxDatecs::Initialize() {
@@ -23,8 +26,6 @@ void TTillvoxDatecs::PrintQRCode(const std::string& data) {
   bytes += data;
   WriteBytes(bytes);
 }
-
-TQRModuleRange TTillvoxDatecs::GetQRModuleRange() const { return {4, 16, 4, 4}; }
 
 void TTillvoxDatecs::PrintQRCodeWithOptions(const std::string& data,
                                             const TQRCodeOptions& options) {
@@ -43,16 +44,6 @@ void TTillvoxDatecs::PrintPDF417(const std::string& /*data*/, const TPDF417Optio
 }
 
 std::string TTillvoxDatecs_DPP250::GetName() { return "Datecs DPP-250"; }
-
-uint8_t TTillvoxDatecs_DPP250::GetCharsPerLine(TTillvoxFontWidth width) const {
-  return CharsPerLineOf({32, 42, 21}, width);
-}
-
-uint8_t TTillvoxDatecs_DPP250::GetCode128MaxLength(TCode128Subset subset) const {
-  return Code128MaxLengthOf({14, 28}, subset);
-}
-
-uint16_t TTillvoxDatecs_DPP250::GetPrintableDots() const { return 384; }
 
 std::string TTillvoxDatecs_DPP350::GetName() { return "Datecs DPP-350"; }
 

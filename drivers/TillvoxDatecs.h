@@ -12,9 +12,8 @@ namespace tillvox {
 /// Datecs's variant of the Epson commands, parent of the Datecs models.
 class TTillvoxDatecs : public TTillvoxEpson {
  public:
-  /// The command set this class's models speak, stored with each model at
-  /// registration (the preview reads it there, not from the class).
-  static constexpr TCommandFamily kCommandFamily = TCommandFamily::Datecs;
+  /// The Datecs DPP-350 row of the model table.
+  static const TModelCapabilities& Capabilities();
   using TTillvoxEpson::TTillvoxEpson;
   std::string GetCodePageCommand() const override;
   std::string GetLineBreak() const override;
@@ -22,21 +21,15 @@ class TTillvoxDatecs : public TTillvoxEpson {
   void PrintQRCode(const std::string& data) override;
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
   /// GS Q sizes 1 to 4, each 4 dots: modules of 4, 8, 12 or 16 dots.
-  TQRModuleRange GetQRModuleRange() const override;
   void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
-
- protected:
-  bool HasEpsonCodeTables() const override { return false; }
 };
 
 /// Datecs DPP-250: a 58 mm printer of 32 columns.
 class TTillvoxDatecs_DPP250 : public TTillvoxDatecs {
  public:
   using TTillvoxDatecs::TTillvoxDatecs;
-  static std::string GetName();  ///< "Datecs DPP-250".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
-  uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
-  uint16_t GetPrintableDots() const override;
+  static std::string GetName();                     ///< "Datecs DPP-250".
+  static const TModelCapabilities& Capabilities();  ///< Its row of the model table.
 };
 
 /// Same columns and Code 128 limits as ESC/POS 48, which it inherits.

@@ -11,20 +11,15 @@ namespace tillvox {
 /// Diebold Procomp IM4X3T_A.
 class TTillvoxDieboldProcompIM4X3T_A : public TTillvoxESCPOS48 {
  public:
-  /// The command set this class's models speak, stored with each model at
-  /// registration (the preview reads it there, not from the class).
-  static constexpr TCommandFamily kCommandFamily = TCommandFamily::Diebold;
+  /// Its row of the model table.
+  static const TModelCapabilities& Capabilities();
   using TTillvoxESCPOS48::TTillvoxESCPOS48;
   static std::string GetName();  ///< "Diebold Procomp IM4X3T_A".
   void CutPaper() override;
   void OpenDrawer() override;
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
   /// DC1, a full cut, is the only one.
-  uint8_t GetCutKinds() const override { return 1u << ckFull; }
   void CutPaperAs(TCutKind kind) override;
-
- protected:
-  bool HasEpsonCodeTables() const override { return false; }
 };
 
 }  // namespace tillvox

@@ -8,6 +8,7 @@
 #include "drivers/TillvoxESCPOS.h"
 #include "drivers/TillvoxElgin.h"
 #include "drivers/TillvoxEpson.h"
+#include "drivers/TillvoxModels.h"
 #include "drivers/TillvoxXprinter.h"
 
 namespace tillvox {
@@ -28,6 +29,7 @@ void AppendBuiltinDrivers(std::vector<const TTillvoxPrinterClass*>& registry) {
   registry.push_back(&PrinterClassOf<TTillvoxESCP40>());
   registry.push_back(&PrinterClassOf<TTillvoxESCP48>());
   registry.push_back(&PrinterClassOf<TTillvoxXprinter_XP58>());
+  AppendModelRows(registry);
 }
 
 }  // namespace tillvox

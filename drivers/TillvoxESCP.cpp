@@ -15,10 +15,6 @@ void TTillvoxESCP::Initialize() {
   TextWidth = 1;
 }
 
-TTextSizeLimits TTillvoxESCP::GetTextSizeLimits(TTillvoxFontWidth /*width*/) const {
-  return {2, 1};
-}
-
 void TTillvoxESCP::SetTextSize(uint8_t width, uint8_t /*height*/) {
   TextWidth = width;
   WriteBytes(width == 2 ? "\x1b\x57\x01"sv : "\x1b\x57\x00"sv);
@@ -93,20 +89,8 @@ void TTillvoxESCP::PrintRaster(const TMonoImage& image) {
   WriteBytes(bytes);
 }
 
-// 60 dots per inch across the columns of 10 characters per inch.
-uint16_t TTillvoxESCP40::GetPrintableDots() const { return 240; }
-uint16_t TTillvoxESCP48::GetPrintableDots() const { return 288; }
-
 std::string TTillvoxESCP40::GetName() { return "ESC/P 40 colunas"; }
 
-uint8_t TTillvoxESCP40::GetCharsPerLine(TTillvoxFontWidth width) const {
-  return CharsPerLineOf({40, 46, 28}, width);
-}
-
 std::string TTillvoxESCP48::GetName() { return "ESC/P 48 colunas"; }
-
-uint8_t TTillvoxESCP48::GetCharsPerLine(TTillvoxFontWidth width) const {
-  return CharsPerLineOf({48, 56, 34}, width);
-}
 
 }  // namespace tillvox

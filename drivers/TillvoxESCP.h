@@ -12,9 +12,8 @@ namespace tillvox {
 /// The ESC/P command set, parent of the ESC/P models.
 class TTillvoxESCP : public TTillvoxGeneric {
  public:
-  /// The command set this class's models speak, stored with each model at
-  /// registration (the preview reads it there, not from the class).
-  static constexpr TCommandFamily kCommandFamily = TCommandFamily::EscP;
+  /// The ESC/P 40 row of the model table.
+  static const TModelCapabilities& Capabilities();
   using TTillvoxGeneric::TTillvoxGeneric;
   void Initialize() override;
   void SetFontStyles(TFontStyles styles) override;
@@ -25,7 +24,6 @@ class TTillvoxESCP : public TTillvoxGeneric {
   // 1/6-inch spacing back; all in one write.
   void PrintRaster(const TMonoImage& image) override;
   /// ESC W: double width at every font width; no double height.
-  TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const override;
   void SetTextSize(uint8_t width, uint8_t height) override;
 
  protected:
@@ -38,18 +36,16 @@ class TTillvoxESCP : public TTillvoxGeneric {
 class TTillvoxESCP40 : public TTillvoxESCP {
  public:
   using TTillvoxESCP::TTillvoxESCP;
-  static std::string GetName();  ///< "ESC/P 40 colunas".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
-  uint16_t GetPrintableDots() const override;
+  static std::string GetName();                     ///< "ESC/P 40 colunas".
+  static const TModelCapabilities& Capabilities();  ///< Its row of the model table.
 };
 
 /// ESC/P printer of 48 columns.
 class TTillvoxESCP48 : public TTillvoxESCP {
  public:
   using TTillvoxESCP::TTillvoxESCP;
-  static std::string GetName();  ///< "ESC/P 48 colunas".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
-  uint16_t GetPrintableDots() const override;
+  static std::string GetName();                     ///< "ESC/P 48 colunas".
+  static const TModelCapabilities& Capabilities();  ///< Its row of the model table.
 };
 
 }  // namespace tillvox

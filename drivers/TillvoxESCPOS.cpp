@@ -65,7 +65,9 @@ char BarcodeNumber(TBarcodeKind kind) {
 }  // namespace
 
 std::string TTillvoxESCPOS::GetInitCommand() const { return "\x1b\x40"s; }
-std::string TTillvoxESCPOS::GetCodePageCommand() const { return "\x1b\x74\x10"s; }
+std::string TTillvoxESCPOS::GetCodePageCommand() const {
+  return {'\x1b', '\x74', static_cast<char>(ModelCapabilities().CodePageNumbers[cpWindows1252])};
+}
 
 void TTillvoxESCPOS::Initialize() {
   WriteBytes(GetInitCommand());
@@ -96,18 +98,10 @@ void TTillvoxESCPOS::SendTextSize() {
   WriteBytes({bytes, sizeof bytes});
 }
 
-TTextSizeLimits TTillvoxESCPOS::GetTextSizeLimits(TTillvoxFontWidth width) const {
-  return {static_cast<uint8_t>(width == fwExpanded ? 4 : 8), 8};
-}
-
 void TTillvoxESCPOS::SetTextSize(uint8_t width, uint8_t height) {
   TextWidth = width;
   TextHeight = height;
   SendTextSize();
-}
-
-TTextSizeLimits TTillvoxESCPOS::DoubleWidthOnlyLimits(TTillvoxFontWidth width) {
-  return {static_cast<uint8_t>(width == fwExpanded ? 1 : 2), 1};
 }
 
 void TTillvoxESCPOS::SetInverted(bool inverted) {
@@ -252,8 +246,6 @@ void TTillvoxESCPOS::PrintQRCode(const std::string& data) {
   WriteBytes(bytes);
 }
 
-TQRModuleRange TTillvoxESCPOS::GetQRModuleRange() const { return {1, 16, 1, 4}; }
-
 void TTillvoxESCPOS::PrintQRCodeWithOptions(const std::string& data,
                                             const TQRCodeOptions& options) {
   CheckQRCodeLength(data, kQRStoreMaxData, options.Level);
@@ -273,14 +265,10 @@ void TTillvoxESCPOS::PrintQRCodeWithOptions(const std::string& data,
 
 void TTillvoxESCPOS::CutPaper() { WriteBytes("\x1d\x56\x00"sv); }
 
-uint8_t TTillvoxESCPOS::GetCutKinds() const { return (1u << ckFull) | (1u << ckPartial); }
-
 void TTillvoxESCPOS::CutPaperAs(TCutKind kind) {
   WriteBytes(kind == ckPartial ? "\x1d\x56\x01"sv : "\x1d\x56\x00"sv);
 }
 void TTillvoxESCPOS::OpenDrawer() { WriteBytes("\x1b\x70\x00\x64\x64"sv); }
-
-uint16_t TTillvoxESCPOS::GetPrintableDots() const { return 576; }
 
 void TTillvoxESCPOS::PrintRaster(const TMonoImage& image) {
   const size_t rowBytes = image.RowBytes();
@@ -340,25 +328,9 @@ void TTillvoxESCPOS::SetCodePage(TCodePage page) {
     WriteBytes(GetCodePageCommand());
     return;
   }
-  if (!HasEpsonCodeTables()) TTillvoxGeneric::SetCodePage(page);
-  char n = 0;
-  switch (page) {
-    case cpPC437:
-      n = 0;
-      break;
-    case cpPC850:
-      n = 2;
-      break;
-    case cpPC860:
-      n = 3;
-      break;
-    case cpPC858:
-      n = 19;
-      break;
-    case cpWindows1252:
-      break;
-  }
-  WriteBytes(std::string{'\x1b', '\x74', n});
+  const TModelCapabilities& table = ModelCapabilities();
+  if (!table.HasCodePage(page)) TTillvoxGeneric::SetCodePage(page);  // raises
+  WriteBytes(std::string{'\x1b', '\x74', static_cast<char>(table.CodePageNumbers[page])});
 }
 
 void TTillvoxESCPOS::NoBarcode(TBarcodeKind kind) const {
@@ -371,13 +343,5 @@ void TTillvoxESCPOS::NoPDF417() const {
 }
 
 std::string TTillvoxESCPOS48::GetName() { return SEscPos48Columns.Value(); }
-
-uint8_t TTillvoxESCPOS48::GetCharsPerLine(TTillvoxFontWidth width) const {
-  return CharsPerLineOf({48, 64, 32}, width);
-}
-
-uint8_t TTillvoxESCPOS48::GetCode128MaxLength(TCode128Subset subset) const {
-  return Code128MaxLengthOf({22, 44}, subset);
-}
 
 }  // namespace tillvox

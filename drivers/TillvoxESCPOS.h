@@ -22,9 +22,8 @@ extern TResourceString SQRCodeTooLong;    ///< QR data longer than the model's c
 /// The ESC/POS command set, parent of every ESC/POS model.
 class TTillvoxESCPOS : public TTillvoxGeneric {
  public:
-  /// The command set this class's models speak, stored with each model at
-  /// registration (the preview reads it there, not from the class).
-  static constexpr TCommandFamily kCommandFamily = TCommandFamily::EscPos;
+  /// The ESC/POS 48 row of the model table.
+  static const TModelCapabilities& Capabilities();
   using TTillvoxGeneric::TTillvoxGeneric;
 
   std::string GetInitCommand() const override;
@@ -43,8 +42,6 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   /// The record of the four answers; nullopt when one lacks the bits every
   /// answer has fixed (0xx1xx10), which is not an answer but noise.
   static std::optional<TPrinterStatus> DecodeRealTimeStatus(const std::string& answers);
-  /// 576 dots: 72 mm at 203 dpi.
-  uint16_t GetPrintableDots() const override;
   /// GS v 0 in bands of at most 24 lines, all in one write.
   void PrintRaster(const TMonoImage& image) override;
   /// GS w, GS h, GS H, then GS k m n with the kind's number m.
@@ -53,28 +50,18 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   /// GS ( k of symbol 48: columns, rows, module, row height, error level,
   /// options, store, print.
   void PrintPDF417(const std::string& data, const TPDF417Options& options) override;
-  /// ESC t with the numbers of the Epson code-table list; Windows-1252 is
-  /// the model's GetCodePageCommand.
+  /// ESC t with the table's number in the model's row; Windows-1252 is the
+  /// model's GetCodePageCommand.
   void SetCodePage(TCodePage page) override;
-  /// GS ! up to 8 by 8; at the expanded width, which is already double
-  /// width, up to 4 wide.
-  TTextSizeLimits GetTextSizeLimits(TTillvoxFontWidth width) const override;
   /// GS ! with the width multiplied by the expanded width's doubling.
   void SetTextSize(uint8_t width, uint8_t height) override;
   /// GS B.
-  bool HasInverted() const override { return true; }
   void SetInverted(bool inverted) override;
-  /// GS ( k module sizes 1 to 16 dots; 4 by default.
-  TQRModuleRange GetQRModuleRange() const override;
   void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
   /// GS V 0 (full, the usual cut) and GS V 1 (partial).
-  uint8_t GetCutKinds() const override;
   void CutPaperAs(TCutKind kind) override;
 
  protected:
-  /// Whether ESC t numbers the DOS tables as Epson's list does; makers whose
-  /// manuals number them otherwise, or not at all, say no.
-  virtual bool HasEpsonCodeTables() const { return true; }
   /// The bar-code settings GS w, GS h and GS H.
   static std::string BarcodeSettings(const TBarcodeOptions& options);
   /// Writes ESC ! with the bits of the current width and styles.
@@ -91,9 +78,6 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
                                 TQRErrorLevel level = qlLevelL);
   /// Writes GS ! for the text size and the expanded width's doubling.
   void SendTextSize();
-  /// For the models whose only scaling is ESC W (double width, also what
-  /// their expanded width uses): 2 wide at most, 1 at the expanded width.
-  static TTextSizeLimits DoubleWidthOnlyLimits(TTillvoxFontWidth width);
   /// Raises that the model lacks the bar-code kind.
   [[noreturn]] void NoBarcode(TBarcodeKind kind) const;
   /// Raises that the model lacks PDF417.
@@ -111,8 +95,6 @@ class TTillvoxESCPOS48 : public TTillvoxESCPOS {
  public:
   using TTillvoxESCPOS::TTillvoxESCPOS;
   static std::string GetName();  ///< "ESC/POS 48 colunas".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
-  uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
 };
 
 }  // namespace tillvox

@@ -26,15 +26,4 @@ std::string TTillvoxEpson_TMT20::GetName() { return "Epson TM-T20"; }
 
 std::string TTillvoxEpson_TMT81::GetName() { return "Epson TM-T81"; }
 
-uint8_t TTillvoxEpson_TMT81::GetCharsPerLine(TTillvoxFontWidth width) const {
-  return CharsPerLineOf({42, 56, 28}, width);
-}
-
-uint8_t TTillvoxEpson_TMT81::GetCode128MaxLength(TCode128Subset subset) const {
-  return Code128MaxLengthOf({20, 40}, subset);
-}
-
-// 180 dpi across 72 mm.
-uint16_t TTillvoxEpson_TMT81::GetPrintableDots() const { return 512; }
-
 }  // namespace tillvox

@@ -29,10 +29,8 @@ class TTillvoxEpson_TMT20 : public TTillvoxEpson {
 class TTillvoxEpson_TMT81 : public TTillvoxEpson {
  public:
   using TTillvoxEpson::TTillvoxEpson;
-  static std::string GetName();  ///< "Epson TM-T81".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
-  uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
-  uint16_t GetPrintableDots() const override;
+  static std::string GetName();                     ///< "Epson TM-T81".
+  static const TModelCapabilities& Capabilities();  ///< Its row of the model table.
 };
 
 }  // namespace tillvox

@@ -20,10 +20,8 @@ class TTillvoxXprinter : public TTillvoxESCPOS48 {
 class TTillvoxXprinter_XP58 : public TTillvoxXprinter {
  public:
   using TTillvoxXprinter::TTillvoxXprinter;
-  static std::string GetName();  ///< "Xprinter XP-58".
-  uint8_t GetCharsPerLine(TTillvoxFontWidth width) const override;
-  uint8_t GetCode128MaxLength(TCode128Subset subset) const override;
-  uint16_t GetPrintableDots() const override;
+  static std::string GetName();                     ///< "Xprinter XP-58".
+  static const TModelCapabilities& Capabilities();  ///< Its row of the model table.
 };
 
 }  // namespace tillvox

@@ -1,4 +1,5 @@
-// What the preview needs of a registered model: its command set and columns.
+// What the preview needs of a registered model: its command set (from the
+// model's capability table) and columns.
 #include "core/Tillvox.h"
 #include "preview/Preview.h"
 
@@ -9,7 +10,7 @@ TPreviewProfile ProfileForModel(const std::string& modelName) {
   printer.SetDriverName(modelName);
   TPreviewProfile profile;
   profile.ModelName = printer.GetDriverName();
-  profile.CommandSet = printer.DriverClass().Family;
+  profile.CommandSet = printer.GetCapabilities().Family;
   for (TTillvoxFontWidth w : {fwNormal, fwCondensed, fwExpanded}) {
     profile.Columns[w] = printer.GetCharsPerLine(w);
   }

@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "core/Tillvox.h"
+#include "core/TillvoxBarcode.h"
 #include "platform/Errors.h"
 #include "platform/ResourceString.h"
 
@@ -92,6 +93,96 @@ TEST(Registry, TheEscPosModelIsListedUnderItsTranslatedName) {
   EXPECT_EQ(&found, &before);
 }
 
+// What the table of every model says it does, it does, and what it says the
+// model lacks is refused before any byte, naming what the model has.
+TEST(Capabilities, EveryModelDoesWhatItsTableSaysAndRefusesTheRest) {
+  struct Sample {
+    TBarcodeKind kind;
+    const char* data;
+  };
+  const Sample kBarcodes[] = {
+      {bkEAN13, "789123456789"}, {bkEAN8, "9638507"}, {bkUPCA, "03600029145"}, {bkUPCE, "425261"},
+      {bkCode39, "AB-12"},       {bkITF, "1234"},     {bkCodabar, "40156"},    {bkCode93, "Ab1"}};
+  std::vector<TPrinterNameEntry> names;
+  GetPrinterNames(names);
+  for (const TPrinterNameEntry& entry : names) {
+    SCOPED_TRACE(entry.Name);
+    TTillvox p;
+    p.SetDriverName(entry.Name);
+    const TModelCapabilities t = p.GetCapabilities();
+    EXPECT_EQ(t.Family, entry.Class->Family);
+    ASSERT_NE(entry.Class->Capabilities, nullptr);
+    // Each attempt on a fresh memory output: a refusal writes nothing.
+    const auto attempt = [&p](auto operation) -> std::string {
+      p.OpenMemory();
+      try {
+        operation();
+      } catch (const Exception& e) {
+        EXPECT_EQ(p.GetMemoryBytes(), "");
+        return e.what();
+      }
+      return {};
+    };
+    std::string pages;
+    for (TCodePage page : {cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860}) {
+      if (t.HasCodePage(page)) pages += std::string(pages.empty() ? "" : ", ") + CodePageName(page);
+    }
+    for (TCodePage page : {cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860}) {
+      const std::string error = attempt([&] { p.SetCodePage(page); });
+      EXPECT_EQ(error.empty(), t.HasCodePage(page)) << CodePageName(page) << error;
+      if (!error.empty()) EXPECT_NE(error.find("; tem " + pages + "."), std::string::npos) << error;
+    }
+    for (const Sample& sample : kBarcodes) {
+      const std::string error = attempt([&] { p.PrintBarcode(sample.kind, sample.data); });
+      EXPECT_EQ(error.empty(), t.HasBarcode(sample.kind)) << BarcodeKindName(sample.kind) << error;
+    }
+    EXPECT_EQ(attempt([&] { p.PrintPDF417("abc"); }).empty(), t.PDF417);
+    EXPECT_EQ(attempt([&] { p.SetInverted(true); }).empty(), t.Inverted);
+    EXPECT_EQ(attempt([&] { p.CutPaper(ckFull); }).empty(), t.HasCut(ckFull));
+    EXPECT_EQ(attempt([&] { p.CutPaper(ckPartial); }).empty(), t.HasCut(ckPartial));
+    const TPicture dot{1, 1, std::string("\0\0\0\xff", 4)};
+    EXPECT_EQ(attempt([&] { p.PrintImage(dot); }).empty(), t.Images != TImageCommand::None);
+    EXPECT_EQ(t.Images == TImageCommand::None, t.PrintableDots == 0);
+    const TTextSizeLimits most = t.TextSizes[fwNormal];
+    EXPECT_TRUE(attempt([&] { p.SetTextSize(most.Width, most.Height); }).empty());
+    if (most.Width < 8) EXPECT_FALSE(attempt([&] { p.SetTextSize(most.Width + 1, 1); }).empty());
+    // A QR code with options is drawn with the table's default module.
+    if (t.QRCode) {
+      EXPECT_GE(t.QRModules.Default, t.QRModules.Min);
+      EXPECT_TRUE(attempt([&] {
+                    p.PrintQRCode("x", TQRCodeOptions{t.QRModules.Max, qlLevelM});
+                  }).empty());
+    }
+  }
+}
+
+TEST(Capabilities, RefusalsNameWhatTheModelHas) {
+  TTillvox p;
+  p.SetDriverName("Bematech MP-2500 TH");
+  p.OpenMemory();
+  try {
+    p.SetCodePage(cpPC850);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "O modelo \"Bematech MP-2500 TH\" não tem a tabela de caracteres PC850; tem "
+                 "Windows-1252.");
+  }
+  p.SetDriverName("Daruma DR700");
+  p.OpenMemory();
+  try {
+    p.PrintBarcode(bkUPCE, "425261");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "O modelo \"Daruma DR700\" não imprime códigos de barras UPC-E; imprime EAN-13, "
+                 "EAN-8, UPC-A, Code 39, ITF, Codabar, Code 93.");
+  }
+  p.SetDriverName("ESC/P 40 colunas");
+  p.OpenMemory();
+  EXPECT_THROW(p.PrintBarcode(bkEAN8, "9638507"), Exception);
+}
+
 TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
   std::ostringstream out;
   EXPECT_EQ(cli::ListModels(out), 0);
@@ -112,6 +203,46 @@ TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
             "ESC/P 40 colunas\t40\t46\t28\t0\t0\t0\t240\n"
             "ESC/P 48 colunas\t48\t56\t34\t0\t0\t0\t288\n"
             "Xprinter XP-58\t32\t42\t21\t14\t14\t28\t384\n");
+}
+
+TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {
+  std::ostringstream json;
+  EXPECT_EQ(cli::ListModels(json, cli::TListFormat::Json), 0);
+  const std::string text = json.str();
+  EXPECT_NE(
+      text.find("{\"name\": \"Genérica 40 colunas\", \"normal\": 40, \"condensed\": 40, "
+                "\"expanded\": 40, \"code128A\": 0, \"code128B\": 0, \"code128C\": 0, "
+                "\"printableDots\": 0, \"family\": \"texto\", \"images\": null, "
+                "\"barcodes\": [], \"codePages\": [{\"name\": \"Windows-1252\", \"number\": "
+                "null}], \"pdf417\": false, \"qrCode\": null, \"status\": null, \"cuts\": [], "
+                "\"textSizes\": {\"normal\": [1, 1], \"condensed\": [1, 1], \"expanded\": [1, "
+                "1]}, \"inverted\": false, \"drawerPins\": []}"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(
+      text.find("{\"name\": \"Epson TM-T20\", \"normal\": 48, \"condensed\": 64, "
+                "\"expanded\": 32, \"code128A\": 22, \"code128B\": 22, \"code128C\": 44, "
+                "\"printableDots\": 576, \"family\": \"ESC/POS\", \"images\": \"GS v 0\", "
+                "\"barcodes\": [\"EAN-13\", \"EAN-8\", \"UPC-A\", \"UPC-E\", \"Code 39\", "
+                "\"ITF\", \"Codabar\", \"Code 93\"], \"codePages\": [{\"name\": "
+                "\"Windows-1252\", \"number\": 16}, {\"name\": \"PC437\", \"number\": 0}, "
+                "{\"name\": \"PC850\", \"number\": 2}, {\"name\": \"PC858\", \"number\": 19}, "
+                "{\"name\": \"PC860\", \"number\": 3}], \"pdf417\": true, \"qrCode\": "
+                "{\"moduleMin\": 1, \"moduleMax\": 16, \"moduleStep\": 1, \"moduleDefault\": "
+                "4}, \"status\": \"DLE EOT\", \"cuts\": [\"full\", \"partial\"], "
+                "\"textSizes\": {\"normal\": [8, 8], \"condensed\": [8, 8], \"expanded\": [4, "
+                "8]}, \"inverted\": true, \"drawerPins\": [2, 5]}"),
+      std::string::npos)
+      << text;
+
+  std::ostringstream human;
+  EXPECT_EQ(cli::ListModels(human, cli::TListFormat::Human), 0);
+  EXPECT_NE(human.str().find("\tPontos imprimíveis\tRecursos\n"), std::string::npos);
+  EXPECT_NE(human.str().find("Daruma DR700\t48\t57\t28\t22\t22\t44\t576\tDaruma, imagens GS v 0, 7 "
+                             "códigos de barras, QR, tabelas Windows-1252, estado, corte parcial, "
+                             "texto até 2×1\n"),
+            std::string::npos)
+      << human.str();
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// The model table: one capability row per built-in model. A maker's model
+// is its family's row with only the figures its manual changes; the driver
+// classes read their figures from here (TTillvoxGeneric::ModelCapabilities).
+#include "drivers/TillvoxModels.h"
+
+#include "drivers/TillvoxBematech.h"
+#include "drivers/TillvoxDaruma.h"
+#include "drivers/TillvoxDatecs.h"
+#include "drivers/TillvoxDiebold.h"
+#include "drivers/TillvoxESCP.h"
+#include "drivers/TillvoxESCPOS.h"
+#include "drivers/TillvoxEpson.h"
+#include "drivers/TillvoxXprinter.h"
+
+namespace tillvox {
+
+namespace {
+
+constexpr uint8_t kBothCuts = (1u << ckFull) | (1u << ckPartial);
+
+// ESC/POS as Epson defines it (ESC/POS Application Programming Guide):
+// 80 mm paper, 72 mm printed at 203 dpi (576 dots); font A 12 × 24 dots
+// (48 columns), font B 9 × 17 (64); GS ! up to 8 × 8, 4 wide at the expanded
+// width, which is already double; ESC t with the numbers of Epson's list
+// (0 PC437, 2 PC850, 3 PC860, 16 WPC1252, 19 PC858); GS k kinds 65 to 72;
+// GS ( k QR and PDF417; GS B; GS V full and partial; ESC p on pin 2;
+// DLE EOT status.
+constexpr TModelCapabilities kEscPos = [] {
+  TModelCapabilities t;
+  t.Family = TCommandFamily::EscPos;
+  t.Columns = {48, 64, 32};
+  t.Code128 = {22, 44};
+  t.PrintableDots = 576;
+  t.Images = TImageCommand::RasterGSv0;
+  t.Barcodes = kAllBarcodes;
+  t.QRCode = true;
+  t.QRModules = {1, 16, 1, 4};
+  t.PDF417 = true;
+  t.CodePageNumbers = {16, 0, 2, 19, 3};
+  t.Status = TStatusRequest::RealTimeDleEot;
+  t.Cuts = kBothCuts;
+  t.TextSizes = {{{8, 8}, {8, 8}, {4, 8}}};
+  t.Inverted = true;
+  t.DrawerPins = kDrawerPin2 | kDrawerPin5;
+  return t;
+}();
+
+// Epson TM-T81: 180 dpi across 72 mm (512 dots), 42 columns.
+constexpr TModelCapabilities kEpsonTMT81 = [] {
+  TModelCapabilities t = kEscPos;
+  t.Columns = {42, 56, 28};
+  t.Code128 = {20, 40};
+  t.PrintableDots = 512;
+  return t;
+}();
+
+// 58 mm paper, 48 mm printed at 203 dpi: 384 dots, 32 columns.
+constexpr TModelCapabilities Paper58(TModelCapabilities t) {
+  t.Columns = {32, 42, 21};
+  t.Code128 = {14, 28};
+  t.PrintableDots = 384;
+  return t;
+}
+
+constexpr TModelCapabilities kXprinterXP58 = Paper58(kEscPos);
+
+// ESC W is the only scaling of the SI/DC2 makers: double width, and not on
+// top of the expanded width, which already is.
+constexpr std::array<TTextSizeLimits, 3> kDoubleWidthOnly = {{{2, 1}, {2, 1}, {1, 1}}};
+
+// Bematech's own commands: ESC t 2 for its Windows-1252 table and no other,
+// GS k Q for QR (modules 1 to 24, 8 by default), ESC w / ESC m cuts, ESC v
+// drawer; no PDF417, no inverted text.
+constexpr TModelCapabilities kBematech = [] {
+  TModelCapabilities t = kEscPos;
+  t.Family = TCommandFamily::Bematech;
+  t.QRModules = {1, 24, 1, 8};
+  t.PDF417 = false;
+  t.CodePageNumbers = {2, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  t.TextSizes = kDoubleWidthOnly;
+  t.Inverted = false;
+  t.DrawerPins = kDrawerPin2;
+  return t;
+}();
+
+constexpr TModelCapabilities kBematechMP4200 = [] {
+  TModelCapabilities t = kBematech;
+  t.Columns = {50, 66, 33};
+  return t;
+}();
+
+// Daruma's own commands: ESC b bar codes (no UPC-E), ESC 0x81 QR, ESC m
+// partial cut only, ESC p drawer; the Windows-1252 table of ESC t 16 only.
+constexpr TModelCapabilities kDaruma = [] {
+  TModelCapabilities t = kEscPos;
+  t.Family = TCommandFamily::Daruma;
+  t.Columns = {48, 57, 28};
+  t.Barcodes = kAllBarcodes & ~(1u << bkUPCE);
+  t.PDF417 = false;
+  t.CodePageNumbers = {16, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  t.Cuts = 1u << ckPartial;
+  t.TextSizes = kDoubleWidthOnly;
+  t.Inverted = false;
+  t.DrawerPins = kDrawerPin2;
+  return t;
+}();
+
+// Datecs: ESC u 13 selects Windows-1252, its only table; GS Q QR in modules
+// of 4 to 16 dots; no PDF417.
+constexpr TModelCapabilities kDatecs = [] {
+  TModelCapabilities t = kEscPos;
+  t.Family = TCommandFamily::Datecs;
+  t.QRModules = {4, 16, 4, 4};
+  t.PDF417 = false;
+  t.CodePageNumbers = {13, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  return t;
+}();
+
+constexpr TModelCapabilities kDatecsDPP250 = Paper58(kDatecs);
+
+// Diebold Procomp: DC1 full cut only, ESC & drawer; no PDF417; the
+// Windows-1252 table of ESC t 16 only.
+constexpr TModelCapabilities kDiebold = [] {
+  TModelCapabilities t = kEscPos;
+  t.Family = TCommandFamily::Diebold;
+  t.PDF417 = false;
+  t.CodePageNumbers = {16, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  t.Cuts = 1u << ckFull;
+  t.DrawerPins = kDrawerPin2;
+  return t;
+}();
+
+// ESC/P dot-matrix printers at 10 cpi: ESC * pictures at 60 dpi, ESC W
+// double width at every width; no bar codes, cutter, status or drawer.
+constexpr TModelCapabilities EscPOf(TColumnCounts columns, uint16_t dots) {
+  TModelCapabilities t;
+  t.Family = TCommandFamily::EscP;
+  t.Columns = columns;
+  t.PrintableDots = dots;
+  t.Images = TImageCommand::BitImage;
+  t.TextSizes = {{{2, 1}, {2, 1}, {2, 1}}};
+  return t;
+}
+
+constexpr TModelCapabilities kEscP40 = EscPOf({40, 46, 28}, 240);
+constexpr TModelCapabilities kEscP48 = EscPOf({48, 56, 34}, 288);
+
+}  // namespace
+
+const TModelCapabilities& TTillvoxESCPOS::Capabilities() { return kEscPos; }
+const TModelCapabilities& TTillvoxEpson_TMT81::Capabilities() { return kEpsonTMT81; }
+const TModelCapabilities& TTillvoxXprinter_XP58::Capabilities() { return kXprinterXP58; }
+const TModelCapabilities& TTillvoxBematech::Capabilities() { return kBematech; }
+const TModelCapabilities& TTillvoxBematech_MP4200TH::Capabilities() { return kBematechMP4200; }
+const TModelCapabilities& TTillvoxDaruma::Capabilities() { return kDaruma; }
+const TModelCapabilities& TTillvoxDatecs::Capabilities() { return kDatecs; }
+const TModelCapabilities& TTillvoxDatecs_DPP250::Capabilities() { return kDatecsDPP250; }
+const TModelCapabilities& TTillvoxDieboldProcompIM4X3T_A::Capabilities() { return kDiebold; }
+const TModelCapabilities& TTillvoxESCP::Capabilities() { return kEscP40; }
+const TModelCapabilities& TTillvoxESCP40::Capabilities() { return kEscP40; }
+const TModelCapabilities& TTillvoxESCP48::Capabilities() { return kEscP48; }
+
+void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& /*registry*/) {}
+
+}  // namespace tillvox
