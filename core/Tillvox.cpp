@@ -358,7 +358,8 @@ void TTillvoxGeneric::SetCodePage(TCodePage page) {
 }
 
 TTextSizeLimits TTillvoxGeneric::GetTextSizeLimits(TTillvoxFontWidth width) const {
-  return width <= fwExpanded ? capabilities_->TextSizes[width] : TTextSizeLimits{};
+  // A width the printers do not know prints at the normal width.
+  return capabilities_->TextSizes[width <= fwExpanded ? width : fwNormal];
 }
 void TTillvoxGeneric::SetTextSize(uint8_t /*width*/, uint8_t /*height*/) {}
 bool TTillvoxGeneric::HasInverted() const { return capabilities_->Inverted; }
