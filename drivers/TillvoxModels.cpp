@@ -160,6 +160,61 @@ const TModelCapabilities& TTillvoxESCP::Capabilities() { return kEscP40; }
 const TModelCapabilities& TTillvoxESCP40::Capabilities() { return kEscP40; }
 const TModelCapabilities& TTillvoxESCP48::Capabilities() { return kEscP48; }
 
-void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& /*registry*/) {}
+// ------------------------------------------------- models that are a row
+// Each is its family's row with what its maker's manual changes, printed by
+// the driver class whose commands the manual gives.
+
+namespace {
+
+// Epson TM-T88V: the TM-T88 series' 512-dot line at 180 dpi, 42 columns in
+// font A and 56 in font B (Epson TM-T88 series Technical Reference Guide,
+// p. 82, "512-dot print data for TM-T88 series models"; TM-T88V
+// Specification (STANDARD) Rev. B); the Epson code tables and commands of
+// ESC/POS, as the TM-T81.
+constexpr TModelRow kEpsonTMT88V{"Epson TM-T88V", kEpsonTMT81};
+
+// Epson TM-T20III: the TM-T20's 80 mm paper at 203 dpi, 576 dots, 48 and 64
+// columns (TM-T20 Technical Reference Guide M00028503 Rev. C, "Product
+// Overview"; TM-T20III Technical Reference Guide, p. 86, the USB product
+// name "TM-T20III").
+constexpr TModelRow kEpsonTMT20III{"Epson TM-T20III", kEscPos};
+
+// Citizen CT-S310II: 80 mm paper at 203 dpi (576 dots, 48 and 64 columns);
+// ESC t numbers its tables as Epson does, and the model has PC437, PC850,
+// PC860 and WPC1252 but not PC858 (Citizen Command Reference, CT-S310II:
+// p. 269, the code pages of its memory switch; p. 342, GS I model
+// "CT-S310II"). Code 128 takes its code set in the data; GS V cuts with no
+// feed.
+constexpr TModelRow kCitizenCTS310II{"Citizen CT-S310II", [] {
+                                       TModelCapabilities t = kEscPos;
+                                       t.CodePageNumbers[cpPC858] = kCodePageAbsent;
+                                       return t;
+                                     }()};
+
+// Bixolon SRP-350plusIII: 512 dots at 180 dpi, 42 and 56 columns; ESC t
+// with Epson's numbers 0, 2, 3, 16 and 19 (BIXOLON SRP-350/352plusIII
+// Command Manual Rev. 1.00, ESC t; the same list in the SRP-500 Command
+// Manual, p. 20).
+constexpr TModelRow kBixolonSRP350{"Bixolon SRP-350plusIII", kEpsonTMT81};
+
+// Xprinter XP-80: 80 mm paper, 576 dots, 48 and 64 columns; ESC p on pin 2
+// or 5 (XP-80XX Programmer Manual, ESC p), the XP-58's commands.
+constexpr TModelRow kXprinterXP80{"Xprinter XP-80", kEscPos};
+
+// The 58 mm printers sold without a brand: the XP-58's mechanism and
+// commands, 384 dots and 32 columns.
+constexpr TModelRow kEscPos58{"ESC/POS 58 mm", kXprinterXP58};
+
+}  // namespace
+
+void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
+  // Append only at the end: the order is the one users see.
+  registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT88V>());
+  registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT20III>());
+  registry.push_back(&ModelClassOf<TTillvoxXprinter, kCitizenCTS310II>());
+  registry.push_back(&ModelClassOf<TTillvoxXprinter, kBixolonSRP350>());
+  registry.push_back(&ModelClassOf<TTillvoxXprinter, kXprinterXP80>());
+  registry.push_back(&ModelClassOf<TTillvoxXprinter, kEscPos58>());
+}
 
 }  // namespace tillvox

@@ -40,7 +40,7 @@ TEST(DriverBytes, EveryModelWritesTheBytesOfItsCommandSet) {
 }
 
 // Each operation named in the first part of the table is given for all
-// sixteen models, so a new model or a forgotten row shows up here.
+// models, so a new model or a forgotten row shows up here.
 TEST(DriverBytes, TableCoversEveryModelForEveryOperation) {
   std::vector<TPrinterNameEntry> registered;
   GetPrinterNames(registered);

@@ -1,5 +1,5 @@
-// The registry holds the sixteen built-in models in catalogue order, each with
-// the figures of its catalogue row.
+// The registry holds the built-in models in catalogue order (the sixteen
+// first, then the rows of the model table), each with its figures.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -39,9 +39,15 @@ const CatalogueRow kCatalogue[] = {
     {"ESC/P 40 colunas", 40, 46, 28, 0, 0, 0, 240},
     {"ESC/P 48 colunas", 48, 56, 34, 0, 0, 0, 288},
     {"Xprinter XP-58", 32, 42, 21, 0, 14, 28, 384},
+    {"Epson TM-T88V", 42, 56, 28, 0, 20, 40, 512},
+    {"Epson TM-T20III", 48, 64, 32, 0, 22, 44, 576},
+    {"Citizen CT-S310II", 48, 64, 32, 0, 22, 44, 576},
+    {"Bixolon SRP-350plusIII", 42, 56, 28, 0, 20, 40, 512},
+    {"Xprinter XP-80", 48, 64, 32, 0, 22, 44, 576},
+    {"ESC/POS 58 mm", 32, 42, 21, 0, 14, 28, 384},
 };
 
-TEST(Registry, HoldsTheSixteenModelsInCatalogueOrderWithTheirFigures) {
+TEST(Registry, HoldsTheBuiltInModelsInCatalogueOrderWithTheirFigures) {
   std::vector<TPrinterNameEntry> names{{"já na lista", nullptr}};
   GetPrinterNames(names);
   ASSERT_EQ(names.size(), 1 + std::size(kCatalogue));
@@ -202,7 +208,13 @@ TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
             "Elgin i9\t48\t64\t32\t22\t22\t44\t576\n"
             "ESC/P 40 colunas\t40\t46\t28\t0\t0\t0\t240\n"
             "ESC/P 48 colunas\t48\t56\t34\t0\t0\t0\t288\n"
-            "Xprinter XP-58\t32\t42\t21\t14\t14\t28\t384\n");
+            "Xprinter XP-58\t32\t42\t21\t14\t14\t28\t384\n"
+            "Epson TM-T88V\t42\t56\t28\t20\t20\t40\t512\n"
+            "Epson TM-T20III\t48\t64\t32\t22\t22\t44\t576\n"
+            "Citizen CT-S310II\t48\t64\t32\t22\t22\t44\t576\n"
+            "Bixolon SRP-350plusIII\t42\t56\t28\t20\t20\t40\t512\n"
+            "Xprinter XP-80\t48\t64\t32\t22\t22\t44\t576\n"
+            "ESC/POS 58 mm\t32\t42\t21\t14\t14\t28\t384\n");
 }
 
 TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {

@@ -1,5 +1,5 @@
-// Short names of the sixteen built-in models for the byte tables, and a hex
-// helper for their long pieces.
+// Short names of the built-in models for the byte tables, and a hex helper
+// for their long pieces.
 #pragma once
 
 #include <string>
@@ -22,6 +22,13 @@ constexpr const char* kI9 = "Elgin i9";
 constexpr const char* kP40 = "ESC/P 40 colunas";
 constexpr const char* kP48 = "ESC/P 48 colunas";
 constexpr const char* kXP = "Xprinter XP-58";
+// The models that are rows of the model table on a family's class.
+constexpr const char* kT88 = "Epson TM-T88V";
+constexpr const char* kT20III = "Epson TM-T20III";
+constexpr const char* kCT310 = "Citizen CT-S310II";
+constexpr const char* kSRP350 = "Bixolon SRP-350plusIII";
+constexpr const char* kXP80 = "Xprinter XP-80";
+constexpr const char* kEP58 = "ESC/POS 58 mm";
 
 // n times the hex byte, space-separated, for padding and long pieces.
 inline std::string Times(int n, const char* hexByte) {
