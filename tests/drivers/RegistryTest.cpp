@@ -78,7 +78,7 @@ TEST(Registry, HoldsTheBuiltInModelsInCatalogueOrderWithTheirFigures) {
 TEST(Registry, FindsModelsIgnoringTheCaseOfAsciiLettersOnly) {
   EXPECT_EQ(&FindPrinterClass("esc/pos 48 COLUNAS"), &FindPrinterClass("ESC/POS 48 colunas"));
   EXPECT_EQ(&FindPrinterClass("XPRINTER xp-58"), &FindPrinterClass("Xprinter XP-58"));
-  EXPECT_THROW(FindPrinterClass("Xprinter XP-80"), Exception);
+  EXPECT_THROW(FindPrinterClass("Xprinter XP-90"), Exception);
 }
 
 TEST(Registry, TheEscPosModelIsListedUnderItsTranslatedName) {
@@ -136,7 +136,9 @@ TEST(Capabilities, EveryModelDoesWhatItsTableSaysAndRefusesTheRest) {
     for (TCodePage page : {cpWindows1252, cpPC437, cpPC850, cpPC858, cpPC860}) {
       const std::string error = attempt([&] { p.SetCodePage(page); });
       EXPECT_EQ(error.empty(), t.HasCodePage(page)) << CodePageName(page) << error;
-      if (!error.empty()) EXPECT_NE(error.find("; tem " + pages + "."), std::string::npos) << error;
+      if (!error.empty()) {
+        EXPECT_NE(error.find("; tem " + pages + "."), std::string::npos) << error;
+      }
     }
     for (const Sample& sample : kBarcodes) {
       const std::string error = attempt([&] { p.PrintBarcode(sample.kind, sample.data); });
@@ -151,7 +153,9 @@ TEST(Capabilities, EveryModelDoesWhatItsTableSaysAndRefusesTheRest) {
     EXPECT_EQ(t.Images == TImageCommand::None, t.PrintableDots == 0);
     const TTextSizeLimits most = t.TextSizes[fwNormal];
     EXPECT_TRUE(attempt([&] { p.SetTextSize(most.Width, most.Height); }).empty());
-    if (most.Width < 8) EXPECT_FALSE(attempt([&] { p.SetTextSize(most.Width + 1, 1); }).empty());
+    if (most.Width < 8) {
+      EXPECT_FALSE(attempt([&] { p.SetTextSize(most.Width + 1, 1); }).empty());
+    }
     // A QR code with options is drawn with the table's default module.
     if (t.QRCode) {
       EXPECT_GE(t.QRModules.Default, t.QRModules.Min);
