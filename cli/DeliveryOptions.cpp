@@ -6,8 +6,10 @@
 #include "core/Tillvox.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Messages.h"
 #include "platform/Printers.h"
 #include "platform/ResourceString.h"
+#include "platform/SerialPort.h"
 
 namespace tillvox::cli {
 
@@ -19,6 +21,11 @@ TResourceString SNotAPrinter("commands.snotaprinter",
                              "gravado.");
 TResourceString STitleChanged("commands.stitlechanged",
                               "O título do trabalho foi ajustado para o spooler: \"%s\"");
+TResourceString SPortOpenError("commands.sportopenerror",
+                               "Não é possível abrir a porta \"%s\": %s");
+TResourceString SJoinGroup("commands.sjoingroup",
+                           "; acrescente o usuário ao grupo %s (sudo usermod -aG %s $USER) e "
+                           "entre de novo na sessão");
 TResourceString SJobEnd("commands.sjobend", "Trabalho %d em \"%s\": %s");
 TResourceString SJobNotDone("commands.sjobnotdone",
                             "Trabalho %d em \"%s\": não terminou em %s s (imprimindo)");
@@ -49,6 +56,17 @@ void AddDeliveryOptions(CLI::App& sub, DeliveryOptions& options) {
                "(código 1 se não foi impresso)");
   sub.add_option("--wait-timeout", options.waitSeconds, "Segundos de espera de --wait (padrão 60)")
       ->transform(NumberIn(0.1, 86400.0));
+}
+
+std::string DeviceOpenFailure(const std::string& device, const std::string& message) {
+  if (!serialport::IsDeviceName(device)) return message;
+  // The library's words for any name, file or port, with the reason after.
+  const std::string asFile = FormatMessage(rtlconsts::SFOpenErrorEx.Value(), device, "");
+  if (message.rfind(asFile, 0) != 0) return message;
+  std::string text = FormatMessage(SPortOpenError.Value(), device, message.substr(asFile.size()));
+  const std::string group = serialport::DeviceAccessGroup(device);
+  if (!group.empty()) text += FormatMessage(SJoinGroup.Value(), group, group);
+  return text;
 }
 
 bool CheckNewFile(const DeliveryOptions& options, const std::string& device) {

@@ -27,6 +27,9 @@ void AddDeliveryOptions(CLI::App& sub, DeliveryOptions& options);
 // place of a printer. With --require-printer that raises instead (the job
 // then exits 1 and leaves no file).
 bool CheckNewFile(const DeliveryOptions& options, const std::string& device);
+// What to show when the device did not open: a port or another device is
+// called a port, and one this user may not open names the group that may.
+std::string DeviceOpenFailure(const std::string& device, const std::string& message);
 // After a job that ran: says where the bytes went when they went into a new
 // file, and with --wait follows the spooler job the run made (the printer
 // object's job number moved past jobBefore). Returns the exit code: 1 unless

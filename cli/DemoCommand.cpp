@@ -15,6 +15,7 @@
 #include "devices/VkSerialComm.h"
 #include "localization/RawResources.h"
 #include "platform/Printers.h"
+#include "platform/ResourceString.h"
 #include "platform/Text.h"
 
 namespace tillvox {
@@ -25,6 +26,11 @@ const TRawResourceTable& CliResources();
 namespace tillvox::cli {
 
 namespace {
+
+TResourceString SNoBytes("commands.snobytes",
+                         "sendbytes: nada a enviar; dê os códigos dos bytes em --text, separados "
+                         "por vírgula (por exemplo --text 27,64)");
+TResourceString SNoText("commands.snotext", "sendtext: nada a enviar; dê o texto em --text");
 
 // The job of the command line alone: the logo above the shop's header.
 constexpr const char* kLogoJob = "logo";
@@ -106,7 +112,11 @@ Command AddDemoCommand(CLI::App& app) {
   sub->add_option("--model", options->host.Model, "Modelo de impressora")
       ->capture_default_str()
       ->check(RegisteredModel());
-  sub->add_option("--device", options->host.Device, "Dispositivo de saída")->required();
+  sub->add_option(
+         "--device", options->host.Device,
+         "Dispositivo de saída, como em run: impressora instalada, porta, socket://HOST[:PORTA] ou "
+         "caminho de arquivo (./recibo.prn)")
+      ->required();
   AddSerialOptions(*sub, options->serial);
   AddServerOption(*sub, options->server);
   AddDeliveryOptions(*sub, options->delivery);
@@ -130,6 +140,14 @@ Command AddDemoCommand(CLI::App& app) {
             if (*lines) host.Lines = options->lines;
             if (*dateTime) host.DateTime = options->dateTime;
             if (*preview) host.Sent = std::make_shared<std::string>();
+            // The window's dialog starts empty and sends nothing; here the
+            // command would open the device for nothing and say where it wrote.
+            if (options->job == "sendbytes" && (!host.Text || host.Text->empty())) {
+              throw EUsageError(SNoBytes.Value());
+            }
+            if (options->job == "sendtext" && host.Text && host.Text->empty()) {
+              throw EUsageError(SNoText.Value());
+            }
             const bool newFile = CheckNewFile(options->delivery, host.Device);
             const int32_t jobBefore = Printer().JobId();
             try {

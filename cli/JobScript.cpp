@@ -11,9 +11,11 @@
 
 #include "cli/JobScriptLexer.h"
 #include "core/TillvoxBarcode.h"
+#include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/ResourceString.h"
+#include "platform/SystemErrors.h"
 #include "platform/Text.h"
 #include "platform/Utf8Path.h"
 
@@ -412,18 +414,28 @@ TJobScript TJobScript::Parse(std::string_view text) {
   return script;
 }
 
+// How long a script's FIFO may send nothing, first for a writer to come.
+constexpr int kFifoNoProgressMs = 10000;
+
 TJobScript TJobScript::Load(const std::string& path) {
   const auto fail = [&](int code) {
-    throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::strerror(code)));
+    throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, ErrnoText(code)));
   };
   // A folder opens as a stream that reads nothing: it would pass for an
   // empty script and the device would be opened (a file emptied) for it.
   std::error_code ec;
   if (std::filesystem::is_directory(Utf8Path(path), ec)) fail(EISDIR);
-  std::ifstream in(Utf8Path(path), std::ios::binary);
-  if (!in) fail(errno);
-  const std::string text = ReadScriptText(in, "\"" + path + "\"");
-  if (in.bad()) fail(errno != 0 ? errno : EIO);
+  std::string text;
+  if (std::filesystem::is_fifo(Utf8Path(path), ec)) {
+    // A FIFO may never get a writer, or one that stops: read with a bound.
+    std::istringstream fifo(ReadFifoContents(path, kMaxScriptBytes, kFifoNoProgressMs));
+    text = ReadScriptText(fifo, "\"" + path + "\"");
+  } else {
+    std::ifstream in(Utf8Path(path), std::ios::binary);
+    if (!in) fail(errno);
+    text = ReadScriptText(in, "\"" + path + "\"");
+    if (in.bad()) fail(errno != 0 ? errno : EIO);
+  }
   TJobScript script = Parse(text);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   for (TJobOperation& op : script.Operations) {

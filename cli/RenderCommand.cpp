@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/JobScript.h"
 #include "cli/Usage.h"
 #include "platform/Errors.h"
 #include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/SystemErrors.h"
 #include "preview/Preview.h"
 
 namespace tillvox::cli {
@@ -27,8 +29,7 @@ std::string ReadBytes(const std::string& path) {
   std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
   if (!file) {
     // An input that cannot be read is a wrong command line: nothing is written.
-    throw EUsageError(
-        FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::string(std::strerror(errno))));
+    throw EUsageError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, ErrnoText(errno)));
   }
   std::string bytes;
   char buffer[65536];
@@ -46,10 +47,25 @@ std::string ReadBytes(const std::string& path) {
   const int code = errno;
   if (!standardInput) std::fclose(file);
   if (failed) {
-    throw EUsageError(
-        FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::string(std::strerror(code))));
+    throw EUsageError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, ErrnoText(code)));
   }
   return bytes;
+}
+
+// A job script is text a printer would print as it stands: drawn here it
+// looks like a receipt of its own source. One that parses whole, with an
+// operation, is no printer's bytes.
+void RefuseJobScript(const std::string& path, const std::string& bytes) {
+  if (bytes.find('\x1b') != std::string::npos || bytes.find('\x1d') != std::string::npos) return;
+  try {
+    if (TJobScript::Parse(bytes).Operations.empty()) return;
+  } catch (const std::exception&) {
+    return;
+  }
+  throw EUsageError(FormatMessage(
+      "%s é um roteiro de impressão, não os bytes de uma impressora; para ver o recibo que ele "
+      "imprime: tillvox run --model MODELO --device ./recibo.prn --preview recibo.png %s",
+      path == "-" ? "A entrada padrão" : "\"" + path + "\"", path));
 }
 
 struct RenderOptions {
@@ -71,6 +87,7 @@ int Render(const RenderOptions& o) {
   for (size_t i = 0; i < o.models.size(); ++i) {
     const preview::TPreviewProfile profile = preview::ProfileForModel(o.models[i]);
     const std::string bytes = ReadBytes(o.inputs[i]);
+    RefuseJobScript(o.inputs[i], bytes);
     receipts.push_back(preview::InterpretReceipt(profile, bytes));
     captions.push_back(profile.ModelName);
     // One line per mark that shows a problem, where a script can read it.

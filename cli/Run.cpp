@@ -59,7 +59,7 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     newFile = CheckNewFile(options.delivery, options.device);
     printer.Open();
   } catch (const std::exception& e) {
-    err << ForTerminal(e.what()) << '\n';
+    err << ForTerminal(DeviceOpenFailure(options.device, e.what())) << '\n';
     return kExitFailed;
   }
   int code = kExitDone;
@@ -102,10 +102,14 @@ Command AddRunCommand(CLI::App& app) {
       "Executa um roteiro de impressão (uma operação por linha) num modelo e num dispositivo");
   sub->add_option_function<std::string>(
          "--model", [options](const std::string& v) { options->model = v; },
-         "Modelo de impressora (padrão: o modelo padrão da fachada)")
+         FormatMessage("Modelo de impressora (padrão: \"%s\", genérico, que imprime códigos de "
+                       "barras e QR como texto)",
+                       TTillvox().GetDriverName()))
       ->check(RegisteredModel());
-  sub->add_option("--device", options->device,
-                  "Dispositivo: impressora instalada, porta (COM1) ou caminho de arquivo")
+  sub->add_option(
+         "--device", options->device,
+         "Dispositivo: impressora instalada, porta (COM1, /dev/ttyUSB0), impressora de rede "
+         "(socket://HOST[:PORTA]) ou caminho de arquivo (./recibo.prn)")
       ->required();
   sub->add_option_function<std::string>(
       "--title", [options](const std::string& v) { options->title = v; },

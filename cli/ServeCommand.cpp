@@ -32,6 +32,7 @@
 #include "cli/Usage.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/SystemErrors.h"
 #include "platform/Text.h"
 #include "preview/Preview.h"
 
@@ -179,8 +180,7 @@ bool CreateFileIn(int dirFd, const std::string& dir, const std::string& name,
       ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (errno == EEXIST) return false;
-    throw Exception(FormatMessage("Não foi possível criar %s/%s: %s", dir, name,
-                                  std::string(std::strerror(errno))));
+    throw Exception(FormatMessage("Não foi possível criar %s/%s: %s", dir, name, ErrnoText(errno)));
   }
   size_t done = 0;
   while (done < bytes.size()) {
@@ -191,7 +191,7 @@ bool CreateFileIn(int dirFd, const std::string& dir, const std::string& name,
       ::close(fd);
       ::unlinkat(dirFd, name.c_str(), 0);
       throw Exception(FormatMessage("Não foi possível gravar %s/%s: %s; o arquivo foi removido",
-                                    dir, name, std::string(std::strerror(code))));
+                                    dir, name, ErrnoText(code)));
     }
     done += static_cast<size_t>(n);
   }
@@ -199,7 +199,7 @@ bool CreateFileIn(int dirFd, const std::string& dir, const std::string& name,
     const int code = errno;
     ::unlinkat(dirFd, name.c_str(), 0);
     throw Exception(FormatMessage("Não foi possível gravar %s/%s: %s; o arquivo foi removido", dir,
-                                  name, std::string(std::strerror(code))));
+                                  name, ErrnoText(code)));
   }
   return true;
 }
@@ -230,7 +230,7 @@ int OpenOutputFolder(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     throw Exception(FormatMessage("Não foi possível criar a pasta %s: %s", dir,
-                                  ec ? ec.message() : std::string(std::strerror(errno))));
+                                  ec ? ErrnoText(ec.value()) : ErrnoText(errno)));
   }
   struct stat info {};
   ::fstat(fd, &info);
@@ -294,9 +294,8 @@ int ListenOn(const std::string& listen, const std::string& host, uint16_t port) 
   const int rc = ::getaddrinfo(host.empty() ? nullptr : host.c_str(), std::to_string(port).c_str(),
                                &hints, &list);
   if (rc != 0) {
-    throw EUsageError(
-        FormatMessage("--listen: endereço inválido \"%s\" (%s).", listen,
-                      std::string(rc == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(rc))));
+    throw EUsageError(FormatMessage("--listen: endereço inválido \"%s\" (%s).", listen,
+                                    rc == EAI_SYSTEM ? ErrnoText(errno) : ResolverErrorText(rc)));
   }
   int code = EADDRNOTAVAIL;
   int fd = -1;
@@ -317,8 +316,7 @@ int ListenOn(const std::string& listen, const std::string& host, uint16_t port) 
   }
   ::freeaddrinfo(list);
   if (fd < 0) {
-    throw Exception(FormatMessage("Não foi possível escutar em %s: %s", listen,
-                                  std::string(std::strerror(code))));
+    throw Exception(FormatMessage("Não foi possível escutar em %s: %s", listen, ErrnoText(code)));
   }
   return fd;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/DeliveryOptions.h"
 #include "cli/SerialOptions.h"
 #include "cli/Usage.h"
 #include "core/Tillvox.h"
@@ -90,7 +91,7 @@ int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostr
     printer.Open();
     status = printer.ReadStatus();
   } catch (const std::exception& e) {
-    err << ForTerminal(e.what()) << '\n';
+    err << ForTerminal(DeviceOpenFailure(options.device, e.what())) << '\n';
     try {
       printer.Close();
     } catch (const std::exception&) {

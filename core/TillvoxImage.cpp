@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/PictureDecoder.h"
+#include "platform/SystemErrors.h"
 #include "platform/Utf8Path.h"
 
 namespace tillvox {
@@ -160,8 +161,7 @@ TPicture LoadPicture(const std::string& fileName) {
   }
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
-    throw EFOpenError(
-        FormatMessage(rtlconsts::SFOpenErrorEx.Value(), fileName, std::strerror(errno)));
+    throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), fileName, ErrnoText(errno)));
   }
   std::string bytes;
   char chunk[65536];

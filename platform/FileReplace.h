@@ -89,4 +89,12 @@ uint64_t TemporaryOwner(std::string_view rest);
 // system's reason.
 std::string ReadFileContents(const std::string& path);
 
+// The content of a FIFO (a named pipe, or a shell's <(...)) read without
+// waiting forever: a writer has to send something within noProgressMs, and
+// again within it after each piece, until it closes its end. Reads at most
+// maxBytes + 1 bytes, so the caller can refuse more. Raises the file-open
+// error with the system's reason, or with "nothing came within N s".
+// Only POSIX systems have such files.
+std::string ReadFifoContents(const std::string& path, size_t maxBytes, int noProgressMs);
+
 }  // namespace tillvox

@@ -20,19 +20,19 @@
 #include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/SystemErrors.h"
 
 namespace tillvox {
 
 namespace {
 
 [[noreturn]] void RaiseOpenError(const std::string& path, int code) {
-  throw EFOpenError(
-      FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, std::string(std::strerror(code))));
+  throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, SystemErrorText(code)));
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& path, int code) {
   throw EFCreateError(
-      FormatMessage(rtlconsts::SFCreateErrorEx.Value(), path, std::string(std::strerror(code))));
+      FormatMessage(rtlconsts::SFCreateErrorEx.Value(), path, SystemErrorText(code)));
 }
 
 // How long a device or FIFO may take nothing before the write gives up.
@@ -316,6 +316,38 @@ std::string ReadFileContents(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      RaiseOpenError(path, error);
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+std::string ReadFifoContents(const std::string& path, size_t maxBytes, int noProgressMs) {
+  // Opened without waiting for a writer; poll then waits, bounded, for one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseOpenError(path, errno);
+  std::string text;
+  char buffer[65536];
+  while (text.size() <= maxBytes) {
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, noProgressMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      const int error = errno;
+      ::close(fd);
+      if (ready < 0) RaiseOpenError(path, error);
+      throw EFOpenError(FormatMessage(
+          rtlconsts::SFOpenErrorEx.Value(), path,
+          FormatMessage(syserrors::SNothingCame.Value(), (noProgressMs + 999) / 1000)));
+    }
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes + 1 - text.size()));
+    if (n == 0) break;  // the writer closed its end
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
       const int error = errno;
       ::close(fd);
       RaiseOpenError(path, error);

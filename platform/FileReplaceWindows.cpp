@@ -16,6 +16,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/SystemErrors.h"
 #include "platform/Win32Text.h"
 
 namespace tillvox {
@@ -23,13 +24,13 @@ namespace tillvox {
 namespace {
 
 [[noreturn]] void RaiseOpenError(const std::string& path, DWORD code) {
-  throw EFOpenError(
-      FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path, win32::ErrorMessage(code)));
+  throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), path,
+                                  SystemErrorText(static_cast<int>(code))));
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& path, DWORD code) {
-  throw EFCreateError(
-      FormatMessage(rtlconsts::SFCreateErrorEx.Value(), path, win32::ErrorMessage(code)));
+  throw EFCreateError(FormatMessage(rtlconsts::SFCreateErrorEx.Value(), path,
+                                    SystemErrorText(static_cast<int>(code))));
 }
 
 // Closes the handle when it goes out of scope.
@@ -317,6 +318,13 @@ std::string ReadFileContents(const std::string& path) {
     if (n == 0) break;
     text.append(buffer, n);
   }
+  return text;
+}
+
+// Windows has no FIFO among its files: what is named is read as a file.
+std::string ReadFifoContents(const std::string& path, size_t maxBytes, int /*noProgressMs*/) {
+  std::string text = ReadFileContents(path);
+  if (text.size() > maxBytes + 1) text.resize(maxBytes + 1);
   return text;
 }
 

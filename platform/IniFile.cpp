@@ -15,6 +15,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/ResourceString.h"
+#include "platform/SystemErrors.h"
 
 namespace tillvox {
 
@@ -34,13 +35,12 @@ struct TIniFile::TData {
 namespace {
 
 [[noreturn]] void RaiseOpenError(const std::string& fileName, int error) {
-  throw EFOpenError(
-      FormatMessage(rtlconsts::SFOpenErrorEx.Value(), fileName, std::strerror(error)));
+  throw EFOpenError(FormatMessage(rtlconsts::SFOpenErrorEx.Value(), fileName, ErrnoText(error)));
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& fileName, int error) {
   throw EFCreateError(
-      FormatMessage(rtlconsts::SFCreateErrorEx.Value(), fileName, std::strerror(error)));
+      FormatMessage(rtlconsts::SFCreateErrorEx.Value(), fileName, ErrnoText(error)));
 }
 
 }  // namespace

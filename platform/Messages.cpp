@@ -43,6 +43,18 @@ TResourceString SSpoolerNoAnswer("printers.sspoolernoanswer",
                                  "the spooler did not answer within %s s");
 TResourceString SConnectionLost("printers.sconnectionlost",
                                 "the connection to the spooler was lost");
+TResourceString SNobodyListens("printers.snobodylistens",
+                               "nothing answers at that address (is the print service stopped?)");
+TResourceString SNoSuchQueue("printers.snosuchqueue", "the spooler does not know it");
+TResourceString SForbidden("printers.sforbidden", "the spooler refused access to this user");
+TResourceString SNotAccepting(
+    "printers.snotaccepting",
+    "it is set not to accept jobs (cupsaccept lets it accept them again)");
+TResourceString SUnavailable("printers.sunavailable", "the spooler is not available at the moment");
+TResourceString SFormatRefused("printers.sformatrefused",
+                               "the spooler does not accept this kind of document");
+TResourceString SSpoolerFault("printers.sspoolerfault",
+                              "the spooler failed inside (see its error log)");
 }  // namespace printers
 
 }  // namespace tillvox

@@ -42,6 +42,16 @@ extern TResourceString SJobFailed;            // "The print job on \"%s\" failed
 // Reasons of our own, where the spooler gives none:
 extern TResourceString SSpoolerNoAnswer;  // "the spooler did not answer within %s s"
 extern TResourceString SConnectionLost;   // "the connection to the spooler was lost"
+// The spooler's own reasons, in our words:
+extern TResourceString
+    SNobodyListens;  // "nothing answers at that address (is the print service stopped?)"
+extern TResourceString SNoSuchQueue;  // "the spooler does not know it"
+extern TResourceString SForbidden;    // "the spooler refused access to this user"
+extern TResourceString
+    SNotAccepting;  // "it is set not to accept jobs (cupsaccept lets it accept them again)"
+extern TResourceString SUnavailable;    // "the spooler is not available at the moment"
+extern TResourceString SFormatRefused;  // "the spooler does not accept this kind of document"
+extern TResourceString SSpoolerFault;   // "the spooler failed inside (see its error log)"
 }  // namespace printers
 
 }  // namespace tillvox

@@ -16,6 +16,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Printers.h"
+#include "platform/SystemErrors.h"
 
 namespace tillvox::spooler {
 
@@ -31,18 +32,55 @@ std::string SecondsText(int64_t ms) {
   return text;
 }
 
+// A refused connection to the spooler: libcups reports it as "Host is
+// down" (EHOSTDOWN) even when only the service on this machine is stopped.
+std::string ConnectionReason(int error) {
+  if (error == ECONNREFUSED || error == EHOSTDOWN) return printers::SNobodyListens.Value();
+  return SystemErrorText(error);
+}
+
+// The spooler's answers a user meets, in our words; others keep libcups's.
+const TResourceString* StatusReason(ipp_status_t status) {
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return &printers::SNoSuchQueue;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+      return &printers::SForbidden;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return &printers::SNotAccepting;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_BUSY:
+      return &printers::SUnavailable;
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+      return &printers::SFormatRefused;
+    case IPP_STATUS_ERROR_INTERNAL:
+      return &printers::SSpoolerFault;
+    default:
+      return nullptr;
+  }
+}
+
 // The cause of the last failure on the connection: its own error (refused,
 // timed out, reset) first, for libcups then often says only "Success" or
 // nothing; otherwise what the spooler answered.
 std::string LastReason(http_t* http) {
+  // A connection that could not be made: libcups's status then says only
+  // "service unavailable", its errno why.
+  if (http == nullptr && (errno == ECONNREFUSED || errno == EHOSTDOWN)) {
+    return printers::SNobodyListens.Value();
+  }
   const int error = http != nullptr ? httpError(http) : 0;
   if (error == ETIMEDOUT) {
     return FormatMessage(printers::SSpoolerNoAnswer.Value(), SecondsText(Timeout().count()));
   }
-  if (error != 0) return std::strerror(error);
+  if (error != 0) return ConnectionReason(error);
+  if (const TResourceString* text = StatusReason(cupsLastError())) return text->Value();
   const char* reason = cupsLastErrorString();
   if (reason != nullptr && *reason != '\0' && std::strcmp(reason, "Success") != 0) return reason;
-  if (errno != 0) return std::strerror(errno);
+  if (errno != 0) return ConnectionReason(errno);
   return printers::SConnectionLost.Value();
 }
 

@@ -144,4 +144,13 @@ int ComPortNumber(const std::string& name);
 // Whether the name is a serial port name rather than a path.
 bool IsPortName(const std::string& name);
 
+// Whether the name is a port or another device of the system (a port name,
+// "/dev/ttyUSB0", "/dev/usb/lp0", "\\.\COM10") rather than a file.
+bool IsDeviceName(const std::string& name);
+
+// For a device that exists but that this user may not open: the group whose
+// members may ("dialout", "lp"), read from the device itself; empty
+// otherwise, and on systems that grant devices by other means.
+std::string DeviceAccessGroup(const std::string& name);
+
 }  // namespace tillvox::serialport

@@ -30,6 +30,7 @@
 
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -49,6 +50,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/SystemErrors.h"
 #include "platform/Text.h"
 
 namespace tillvox::serialport {
@@ -223,14 +225,29 @@ std::string SystemPortPath(const std::string& given) {
   return n != 0 ? fmt::format("/dev/ttyS{}", n - 1) : given;
 }
 
+bool IsDeviceName(const std::string& name) {
+  return IsPortName(name) || name.rfind("/dev/", 0) == 0;
+}
+
+std::string DeviceAccessGroup(const std::string& name) {
+  const std::string path = SystemPortPath(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || st.st_gid == 0) return {};
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return {};
+  if (::access(path.c_str(), R_OK | W_OK) == 0 || errno != EACCES) return {};
+  group entry{};
+  group* found = nullptr;
+  std::array<char, 4096> buffer{};
+  if (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+    return {};
+  }
+  return found->gr_name;
+}
+
 const int kInvalidParameter = EINVAL;
 const int kTimedOut = ETIMEDOUT;
 
-std::string SysErrorMessage(int code) {
-  char buf[256];
-  // GNU strerror_r: returns the message, not always in buf.
-  return strerror_r(code, buf, sizeof buf);
-}
+std::string SysErrorMessage(int code) { return SystemErrorText(code); }
 
 // ------------------------------------------------------------ the port
 
@@ -287,6 +304,21 @@ int64_t MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 constexpr uint32_t kDefaultWriteConstant = 500;
 constexpr uint32_t kDefaultBaud = 9600;
 constexpr uint64_t kPortQueueBytes = 4096;
+
+bool IsFifo(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A FIFO has no line that empties at a speed: its reader takes bytes when
+// it will. What bounds a write or a drain is the reader taking nothing for
+// as long as a port's queue would take to leave, restarted whenever it
+// takes some.
+std::chrono::steady_clock::time_point ReaderDeadline(uint64_t constant, uint64_t perByte,
+                                                     int64_t outstanding) {
+  const uint64_t bytes = std::min<uint64_t>(static_cast<uint64_t>(outstanding), kPortQueueBytes);
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(constant + perByte * bytes);
+}
 
 uint32_t PerByteAt(uint32_t baud) { return (22000 + baud - 1) / baud; }
 
@@ -471,11 +503,16 @@ bool TSerialPort::Drain(int64_t& notSent) {
   uint64_t constant = 0;
   uint64_t perByte = 0;
   WriteRule(constant, perByte);
-  const auto deadline =
-      std::chrono::steady_clock::now() +
-      std::chrono::milliseconds(constant + perByte * static_cast<uint64_t>(queued));
+  const bool fifo = IsFifo(fd_);
+  // A FIFO's reader that already let a write time out has had its time.
+  auto deadline =
+      fifo && stalled_ ? std::chrono::steady_clock::now()
+      : fifo           ? ReaderDeadline(constant, perByte, queued)
+                       : std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(constant + perByte * static_cast<uint64_t>(queued));
   // No event says "queue empty" with a time-out (tcdrain has none).
-  while ((queued = Queued()) > 0) {
+  for (int64_t before = queued; (queued = Queued()) > 0; before = queued) {
+    if (fifo && queued < before) deadline = ReaderDeadline(constant, perByte, queued);
     const int64_t left = MillisecondsLeft(deadline);
     if (left <= 0) {
       notSent = queued;
@@ -515,14 +552,17 @@ int64_t TSerialPort::Write(const void* buffer, int64_t count) {
   const auto modelled =
       std::min(sent_by_, start + std::chrono::milliseconds(perByte * kPortQueueBytes));
   if (modelled > lineFree) lineFree = modelled;
-  const auto deadline =
-      lineFree +
-      std::chrono::milliseconds(constant + perByte * static_cast<uint64_t>(count < 0 ? 0 : count));
+  const bool fifo = IsFifo(fd_);
+  auto deadline =
+      fifo ? ReaderDeadline(constant, perByte, count)
+           : lineFree + std::chrono::milliseconds(
+                            constant + perByte * static_cast<uint64_t>(count < 0 ? 0 : count));
   int64_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(fd_, p + done, static_cast<size_t>(count - done));
     if (n > 0) {
       done += n;
+      if (fifo) deadline = ReaderDeadline(constant, perByte, count - done);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <thread>
 
+#include "platform/SystemErrors.h"
 #include "platform/Text.h"
 #include "platform/Win32Text.h"
 
@@ -54,7 +55,15 @@ std::string SystemPortPath(const std::string& name) {
   return n != 0 ? "\\\\.\\COM" + std::to_string(n) : name;
 }
 
-std::string SysErrorMessage(int code) { return win32::ErrorMessage(static_cast<DWORD>(code)); }
+std::string SysErrorMessage(int code) { return SystemErrorText(code); }
+
+bool IsDeviceName(const std::string& name) {
+  return IsPortName(name) || name.rfind("\\\\.\\", 0) == 0;
+}
+
+// Windows grants ports to every user; a port is refused because another
+// program holds it.
+std::string DeviceAccessGroup(const std::string& /*name*/) { return {}; }
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/SocketSystem.h"
+#include "platform/SystemErrors.h"
 
 namespace tillvox::net::sys {
 
@@ -153,9 +154,7 @@ TNetError KindOf(int code) {
 }
 
 std::string ErrorText(int code, bool resolverCode) {
-  if (resolverCode) return ::gai_strerror(code);
-  char buf[256];
-  return ::strerror_r(code, buf, sizeof buf);
+  return resolverCode ? ResolverErrorText(code) : SystemErrorText(code);
 }
 
 int BindAndListen(intptr_t s, const TAddress& address) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/SocketSystem.h"
+#include "platform/SystemErrors.h"
 #include "platform/Win32Text.h"
 
 namespace tillvox::net::sys {
@@ -181,9 +182,7 @@ TNetError KindOf(int code) {
 }
 
 // Resolver and socket codes share the system's message table.
-std::string ErrorText(int code, bool /*resolverCode*/) {
-  return win32::ErrorMessage(static_cast<unsigned long>(code));
-}
+std::string ErrorText(int code, bool /*resolverCode*/) { return SystemErrorText(code); }
 
 int BindAndListen(intptr_t s, const TAddress& address) {
   // No SO_REUSEADDR: on Windows it would let another program bind the same

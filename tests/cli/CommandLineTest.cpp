@@ -142,7 +142,13 @@ TEST(CommandLine, HelpAndVersion) {
   ASSERT_NE(line, std::string::npos) << viaHelp;
   EXPECT_EQ(viaHelp.substr(line, viaHelp.find('\n', line) - line),
             "  --device TEXTO OBRIGATÓRIO" + std::string(6, ' ') +
-                "Dispositivo: impressora instalada, porta (COM1) ou caminho de arquivo");
+                "Dispositivo: impressora instalada, porta (COM1, /dev/ttyUSB0), impressora de rede "
+                "(socket://HOST[:PORTA]) ou caminho de arquivo (./recibo.prn)");
+  // The model used when none is given, and what it does with bar codes.
+  EXPECT_NE(viaHelp.find("(padrão: \"Genérica 48 colunas\", genérico, que imprime códigos de "
+                         "barras e QR como texto)"),
+            std::string::npos)
+      << viaHelp;
   // Every serial option says what it accepts.
   EXPECT_NE(viaHelp.find("--parity VALOR"), std::string::npos) << viaHelp;
   EXPECT_NE(viaHelp.find("3 (Ímpar)"), std::string::npos) << viaHelp;

@@ -2,9 +2,17 @@
 // messages, and RunJob in process for the serial options on a real pty.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include <sstream>
 
@@ -56,7 +64,7 @@ TEST(RunCommand, DeviceFailureLeavesAnExistingFileAsItWas) {
   EXPECT_EQ(o.code, 1);
   // The cause is named: a full disk, a file-size limit, a pulled cable.
   EXPECT_EQ(o.output, "linha 2: Falha ao enviar para \"" + dir / "out.prn" +
-                          "\": 1017 de 1100 bytes foram aceitos (" + std::strerror(EFBIG) + ").\n");
+                          "\": 1017 de 1100 bytes foram aceitos (arquivo grande demais).\n");
   // Not a fragment of the new job: the file as it was, and no temporary.
   EXPECT_EQ(ReadFile(dir / "out.prn"), "recibo anterior");
   std::string listing;
@@ -90,8 +98,7 @@ TEST(RunCommand, HalfJobsAreRefusedBeforeTheDeviceIsOpened) {
       {"a model without pictures", "Genérica 48 colunas", "PrintImage \"big.png\"", "",
        "linha 3: O modelo \"Genérica 48 colunas\" não imprime imagens."},
       {"a missing picture", "Epson TM-T20", "PrintImage \"nada.png\"", "",
-       "linha 3: Não é possível abrir o arquivo \"" + dir / "nada.png" +
-           "\": No such file or directory"},
+       "linha 3: Não é possível abrir o arquivo \"" + dir / "nada.png" + "\": não existe"},
       {"a picture over the size limit", "Epson TM-T20", "PrintImage \"big.png\"", "",
        "linha 3: A imagem \"" + dir / "big.png" +
            "\" é grande demais: 9000 × 9000 pontos; o limite é 8192 por lado e 16777216 pontos "
@@ -156,8 +163,7 @@ TEST(RunCommand, HalfJobsAreRefusedBeforeTheDeviceIsOpened) {
        "largura 0) elas precisam de 41."},
       {"a preview that cannot be written", "Epson TM-T20", "CutPaper",
        " --preview " + dir / "nenhuma/recibo.png",
-       "Não é possível criar o arquivo \"" + dir / "nenhuma/recibo.png" +
-           "\": No such file or directory"},
+       "Não é possível criar o arquivo \"" + dir / "nenhuma/recibo.png" + "\": não existe"},
   };
   WriteFile(dir / "out.prn", "recibo anterior");
   for (const Case& c : cases) {
@@ -214,12 +220,11 @@ TEST(RunCommand, BadInputBeforeOpeningExitsTwo) {
   WriteFile(dir / "job.txt", "NewLine\n");
   const std::string device = " --device " + dir / "out.prn" + " ";
   const std::pair<std::string, std::string> cases[] = {
-      {"run" + device + dir / "missing.txt", "Não é possível abrir o arquivo \"" +
-                                                 dir / "missing.txt" +
-                                                 "\": No such file or directory\n"},
+      {"run" + device + dir / "missing.txt",
+       "Não é possível abrir o arquivo \"" + dir / "missing.txt" + "\": não existe\n"},
       // A folder reads as an empty script: it must not open (empty) the device.
       {"run" + device + dir.Path(),
-       "Não é possível abrir o arquivo \"" + dir.Path() + "\": Is a directory\n"},
+       "Não é possível abrir o arquivo \"" + dir.Path() + "\": é um diretório\n"},
       {"run --model Nenhuma" + device + dir / "job.txt",
        "tillvox run: --model: modelo de impressora desconhecido \"Nenhuma\"; tillvox models "
        "lista os registrados\n"},
@@ -246,8 +251,73 @@ TEST(RunCommand, DeviceThatCannotBeOpenedExitsOne) {
   WriteFile(dir / "job.txt", "NewLine\n");
   const Outcome o = Tillvox("run --device /dev/tillvox-none " + dir / "job.txt");
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.output,
-            "Não é possível abrir o arquivo \"/dev/tillvox-none\": No such file or directory\n");
+  // A device, not a file: called a port.
+  EXPECT_EQ(o.output, "Não é possível abrir a porta \"/dev/tillvox-none\": não existe\n");
+}
+
+// A port this user may not open names the group that may. Run as another
+// user, since root opens anything.
+TEST(RunCommand, PortWithoutPermissionNamesItsGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the port to dialout and run as nobody";
+  if (Shell("command -v setpriv") != 0) GTEST_SKIP() << "no setpriv (util-linux) here";
+  const group* dialout = ::getgrnam("dialout");
+  if (dialout == nullptr) GTEST_SKIP() << "no dialout group here";
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string port = ::ptsname(master);
+  ASSERT_EQ(::chown(port.c_str(), 0, dialout->gr_gid), 0);
+  ASSERT_EQ(::chmod(port.c_str(), 0660), 0);
+  const Outcome o = Tillvox("run --device " + port + " -",
+                            "echo 'Print \"x\" 1' | setpriv --reuid=65534 --regid=65534 "
+                            "--clear-groups ");
+  ::close(master);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.output, "Não é possível abrir a porta \"" + port +
+                          "\": sem permissão; acrescente o usuário ao grupo dialout (sudo "
+                          "usermod -aG dialout $USER) e entre de novo na sessão\n");
+}
+
+// FIFOs wait for nobody forever: a script's FIFO that no one writes to is
+// refused after its 10 s, one that gets a script runs it; an output FIFO
+// whose reader takes nothing fails within the port's time-out, not after
+// the minutes its whole queue would take at the fallback speed.
+TEST(RunCommand, FifosAreBounded) {
+  using Clock = std::chrono::steady_clock;
+  TempDir dir;
+  const std::string script = dir / "roteiro";
+  ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0);
+  auto start = Clock::now();
+  Outcome o = Tillvox("run --device " + dir / "out.prn" + " " + script);
+  auto took = Clock::now() - start;
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.output, "Não é possível abrir o arquivo \"" + script +
+                          "\": nada chegou em 10 s (um FIFO em que ninguém escreve?)\n");
+  EXPECT_GE(took, std::chrono::milliseconds(9500));
+  EXPECT_LT(took, std::chrono::seconds(14));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.prn"));
+
+  std::thread writer([&] { WriteFile(script, "Print \"Recibo\" 1\n"); });
+  o = Tillvox("run --device " + dir / "out.prn" + " " + script);
+  writer.join();
+  EXPECT_EQ(o.code, 0) << o.output;
+  EXPECT_EQ(ReadFile(dir / "out.prn"), "Recibo\r\n");
+
+  const std::string output = dir / "saida";
+  ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+  const int reader = ::open(output.c_str(), O_RDONLY | O_NONBLOCK);  // and never reads
+  ASSERT_GE(reader, 0);
+  std::string job;
+  for (int i = 0; i < 2000; ++i) job += "Print \"" + std::string(100, 'x') + "\" 1\n";
+  WriteFile(dir / "grande.txt", job);
+  start = Clock::now();
+  o = Tillvox("run --speed 115200 --device " + output + " " + dir / "grande.txt");
+  took = Clock::now() - start;
+  ::close(reader);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.output.find("o dispositivo parou de receber"), std::string::npos) << o.output;
+  EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST(DevicesCommand, WithoutASpoolerListsTheRestAndSaysSo) {

@@ -71,8 +71,8 @@ TEST_F(DemoCommandTest, BadAnswersAreRefusedBeforeTheDeviceIsOpened) {
       {{"code128", "--value", "256"}, "--value: \"256\" não é um número inteiro de 0 a 255"},
       {{"qrcode", "--value", "-1"}, "--value: \"-1\" não é um número inteiro de 0 a 65535"},
       {{"qrcode", "--value", "dez"}, "--value: \"dez\" não é um número"},
-      {{"sendbytes"}, ""},  // the empty default answer sends nothing
-      {{"sendtext", "--text", ""}, ""},
+      {{"sendbytes"}, "sendbytes: nada a enviar; dê os códigos dos bytes em --text"},
+      {{"sendtext", "--text", ""}, "sendtext: nada a enviar; dê o texto em --text"},
       {{"drawer", "--parity", "talvez"}, "Valor inválido para --parity: \"talvez\""},
   };
   for (const auto& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(DemoCommandTest, BadAnswersAreRefusedBeforeTheDeviceIsOpened) {
     std::vector<std::string> args = {"demo", "--device", out};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const int code = Tillvox(args);
-    EXPECT_EQ(code, c.message.empty() ? 0 : 2);  // a wrong answer is a wrong command line
+    EXPECT_EQ(code, 2);  // a wrong answer is a wrong command line
     EXPECT_EQ(err_.substr(0, c.message.size()), c.message);
     EXPECT_FALSE(std::filesystem::exists(out));
   }

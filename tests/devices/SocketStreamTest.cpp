@@ -95,14 +95,8 @@ TEST(SocketStream, OpenErrorsNameTheHost) {
               "A impressora de rede " + busy + " não respondeu em 300 ms.");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   }
-
-  const std::string unknown =
-      ErrorOf<EFOpenError>([] { TVkSocketStream s("socket://caixa.invalid"); });
-  EXPECT_EQ(
-      unknown.rfind(
-          "Não foi possível encontrar o endereço da impressora de rede \"caixa.invalid\": ", 0),
-      0u)
-      << unknown;
+  // A name that does not resolve is tried where no query can leave the
+  // machine: the devices.silent_resolver test.
 }
 
 // A printer that accepts and stops reading: the write gives up on its

@@ -2,6 +2,8 @@
 # A name lookup honours the connect time-out: with a resolver that takes the
 # query and never answers, tillvox run on socket://NAME fails within the
 # 5 s connect time, not after the resolver's own attempts (2 x 5 s here).
+# And a name the system does not know (hosts looked up in /etc/hosts only)
+# is said to be unknown, in Portuguese, at once.
 # Runs in its own user, network and mount namespaces, so nothing leaves the
 # machine: the resolver is a silent UDP listener on loopback.
 # Usage: silent-resolver.sh TILLVOX
@@ -11,6 +13,7 @@ tmp=$(mktemp -d /tmp/tvx-dns-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 printf 'nameserver 127.0.0.1\noptions timeout:5 attempts:2\n' >"$tmp/resolv.conf"
 printf 'Print "recibo" 1\n' >"$tmp/job.txt"
+printf 'hosts: files\n' >"$tmp/nsswitch.conf"
 if ! unshare -r -n -m true 2>/dev/null; then
   echo "SKIP: no user and network namespaces here (unshare -r -n -m)"
   exit 77
@@ -32,5 +35,12 @@ unshare -r -n -m bash -c '
   grep -q "^Não foi possível encontrar o endereço da impressora de rede \"caixa.lan\": " "$tmp/err" ||
     { echo "FAIL: message"; exit 1; }
   [ $took -ge 4500 ] && [ $took -lt 7000 ] || { echo "FAIL: took $took ms, about 5000 expected"; exit 1; }
+  mount --bind "$tmp/nsswitch.conf" /etc/nsswitch.conf || exit 1
+  "$tillvox" run --device socket://caixa.invalid "$tmp/job.txt" 2>"$tmp/err"
+  code=$?
+  echo "unknown name: exit $code: $(cat "$tmp/err")"
+  [ $code -eq 1 ] || { echo "FAIL: exit code $code, 1 expected"; exit 1; }
+  grep -qx "Não foi possível encontrar o endereço da impressora de rede \"caixa.invalid\": nome desconhecido" "$tmp/err" ||
+    { echo "FAIL: message"; exit 1; }
   echo ok
 '

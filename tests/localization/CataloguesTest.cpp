@@ -1,14 +1,24 @@
 // The Brazilian Portuguese catalogues that the programs carry.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <winsock2.h>
+#else
+#include <netdb.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "localization/PoCatalogue.h"
@@ -16,6 +26,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/SystemErrors.h"
 #include "platform/Text.h"
 
 namespace tillvox {
@@ -25,8 +36,8 @@ namespace fs = std::filesystem;
 
 // Units whose texts are written in English and reach the user; each has a
 // catalogue, and every one of their texts needs an entry.
-const std::set<std::string> kEnglishUnits = {"sysconst", "rtlconsts", "lclstrconsts", "printers",
-                                             "tillvoxcli"};
+const std::set<std::string> kEnglishUnits = {"sysconst", "rtlconsts", "lclstrconsts",
+                                             "printers", "syserrors", "tillvoxcli"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -278,6 +289,45 @@ TEST_F(Catalogues, StartUpGivesThePlatformMessagesInPortuguese) {
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "\"12a\" não é um inteiro válido");
   }
+}
+
+// The system's reasons inside our messages, from the catalogue; a code with
+// no text of ours keeps the system's wording rather than none.
+TEST_F(Catalogues, SystemReasonsAreInPortuguese) {
+  ApplyEmbeddedTranslations();
+  const std::pair<int, const char*> errnoCases[] = {
+      {ENOENT, "não existe"},
+      {EACCES, "sem permissão"},
+      {EBUSY, "ocupado por outro programa"},
+      {EISDIR, "é um diretório"},
+      {ENOSPC, "não há espaço livre no disco"},
+      {EROFS, "sistema de arquivos somente para leitura"},
+      {ECONNREFUSED, "conexão recusada (nada atende nessa porta)"},
+      {EADDRINUSE, "endereço já em uso (outro programa já atende nessa porta)"},
+  };
+  for (const auto& [code, portuguese] : errnoCases) EXPECT_EQ(ErrnoText(code), portuguese) << code;
+  EXPECT_EQ(ErrnoText(EDOM), std::strerror(EDOM));
+#ifdef _WIN32
+  const std::pair<int, const char*> systemCases[] = {
+      {ERROR_FILE_NOT_FOUND, "não existe"},
+      {ERROR_ACCESS_DENIED, "sem permissão"},
+      {WSAECONNRESET, "a conexão foi interrompida pelo outro lado"},
+      {WSAHOST_NOT_FOUND, "nome desconhecido"},
+  };
+  for (const auto& [code, portuguese] : systemCases) {
+    EXPECT_EQ(SystemErrorText(code), portuguese) << code;
+  }
+#else
+  EXPECT_EQ(SystemErrorText(EHOSTUNREACH), "máquina inalcançável (sem rota na rede)");
+  const std::pair<int, const char*> resolverCases[] = {
+      {EAI_NONAME, "nome desconhecido"},
+      {EAI_AGAIN, "falha temporária na busca do nome (sem rede ou servidor de nomes fora do ar?)"},
+  };
+  for (const auto& [code, portuguese] : resolverCases) {
+    EXPECT_EQ(ResolverErrorText(code), portuguese) << code;
+  }
+  EXPECT_EQ(ResolverErrorText(EAI_SOCKTYPE), ::gai_strerror(EAI_SOCKTYPE));
+#endif
 }
 
 }  // namespace

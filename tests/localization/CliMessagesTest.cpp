@@ -55,7 +55,7 @@ TEST(TillvoxProgram, ShowsThePlatformMessagesInPortuguese) {
       // The bad code is found before the device is opened.
       {"SendBytes \"27,x\"\r\n", 2, "\"x\" não é um inteiro válido\n", "is an invalid integer"},
       {"Initialize\r\nSendBytes \"27,64\"\r\n", 1,
-       "Não é possível abrir o arquivo \"" + device + "\": ", "Unable to open file"},
+       "Não é possível abrir o arquivo \"" + device + "\": não existe\n", "No such file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -178,7 +178,8 @@ TEST_F(Spooler, QueueThatRejectsJobsAndQueueRemovedFailDistinctly) {
 
   cups_->Admin("cupsreject Cozinha");
   EXPECT_EQ(ErrorOf<EPrinter>([&] { printer.Open(); }),
-            "Printer \"Cozinha\" refused the job: Destination \"Cozinha\" is not accepting jobs.");
+            "Printer \"Cozinha\" refused the job: it is set not to accept jobs (cupsaccept lets it "
+            "accept them again)");
   EXPECT_FALSE(printer.Driver().IsOpen());
   EXPECT_EQ(Printer().PrinterIndex(), 1);  // selected by the failed Open ...
   printer.Close();
@@ -188,7 +189,7 @@ TEST_F(Spooler, QueueThatRejectsJobsAndQueueRemovedFailDistinctly) {
   // Removed after the list was read.
   cups_->Admin("lpadmin -x Cozinha");
   EXPECT_EQ(ErrorOf<EPrinter>([&] { printer.Open(); }),
-            "Printer \"Cozinha\" is not installed: The printer or class does not exist.");
+            "Printer \"Cozinha\" is not installed: the spooler does not know it");
   printer.Close();
   cups_->AddRawQueue("Cozinha");
 }

@@ -62,7 +62,7 @@ set +e
 out=$("$wine" "$exe" run --device COM42 "$job" 2>&1)
 code=$?
 set -e
-if [ $code != 1 ] || ! grep -q 'Não é possível abrir o arquivo "COM42"' <<<"$out"; then
+if [ $code != 1 ] || ! grep -q 'Não é possível abrir a porta "COM42"' <<<"$out"; then
   echo "FAIL: COM42 gave exit $code: $out" >&2
   fail=1
 fi
