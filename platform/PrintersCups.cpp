@@ -67,9 +67,9 @@ const TResourceString* StatusReason(ipp_status_t status) {
 // timed out, reset) first, for libcups then often says only "Success" or
 // nothing; otherwise what the spooler answered.
 std::string LastReason(http_t* http) {
-  // A connection that could not be made: libcups's status then says only
-  // "service unavailable", its errno why.
-  if (http == nullptr && (errno == ECONNREFUSED || errno == EHOSTDOWN)) {
+  // A connection that could not be made: libcups says "service unavailable"
+  // and, for a port where nothing listens, "Host is down".
+  if (http == nullptr && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
     return printers::SNobodyListens.Value();
   }
   const int error = http != nullptr ? httpError(http) : 0;

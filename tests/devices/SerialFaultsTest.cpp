@@ -107,7 +107,7 @@ TEST(SerialFaults, EveryStallEndsWithinItsBoundAndSaysWhy) {
          return got;
        },
        1,
-       std::string("(") + std::strerror(EIO) + ")",
+       "(erro de entrada e saída (dispositivo desconectado?))",
        false,
        5s},
   };
