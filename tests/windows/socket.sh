@@ -2,8 +2,9 @@
 # tillvox.exe on a network printer under Wine (Winsock on Linux sockets): a
 # socat listener on loopback plays the printer. It must receive exactly the
 # bytes the same job writes into a file, answer the status requests, and a
-# port nobody listens on or a host with no address must give the Portuguese
-# errors with exit code 1.
+# port nobody listens on must give the Portuguese error with exit code 1 (a
+# host with no address: windows.silent_resolver, where no query leaves the
+# machine).
 #   socket.sh TILLVOX_EXE WINEPREFIX JOB WORKDIR
 set -euo pipefail
 exe=$1 prefix=$2 job=$3 work=$4
@@ -89,6 +90,5 @@ while IFS='|' read -r device expect; do
   fi
 done <<CASES
 socket://127.0.0.1:$free_port|A impressora de rede 127.0.0.1:$free_port recusou a conexão (nada escuta nessa porta).
-socket://caixa.invalid|Não foi possível encontrar o endereço da impressora de rede "caixa.invalid": 
 CASES
 exit $fail
