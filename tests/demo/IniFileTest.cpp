@@ -20,9 +20,6 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/Utf8Path.h"
-#ifdef _WIN32
-#include "platform/Win32Text.h"
-#endif
 
 namespace tillvox {
 namespace {
@@ -131,7 +128,7 @@ TEST_F(IniFileTest, UnreadableFileRaisesTheOpenError) {
     FAIL() << "no error";
   } catch (const EFOpenError& e) {
 #ifdef _WIN32
-    const std::string reason = win32::ErrorMessage(ERROR_ACCESS_DENIED);
+    const std::string reason = "Permission denied";  // ERROR_ACCESS_DENIED, in our words
 #else
     const std::string reason = "Is a directory";
 #endif
