@@ -17,6 +17,10 @@ namespace CLI {
 class App;
 }  // namespace CLI
 
+namespace tillvox {
+class TTillvox;
+}  // namespace tillvox
+
 namespace tillvox::cli {
 
 struct Command {
@@ -105,6 +109,13 @@ Command AddRunCommand(CLI::App& app);
 // device is closed all the same; a file keeps its former content), closing
 // failed or the preview could not be written.
 int RunJob(const RunOptions& options, std::istream& in, std::ostream& err);
+// Opens the printer on its device, runs the job on it and closes it, then
+// draws the --preview picture of what was sent and reports the delivery
+// (--wait, a new file), each failure in one line on err. What run and danfe
+// share once their job has been checked whole. Returns the exit code.
+int SendToDevice(TTillvox& printer, const std::string& device, const DeliveryOptions& delivery,
+                 const std::optional<std::string>& preview,
+                 const std::function<void(TTillvox&)>& job, std::ostream& err);
 
 // tillvox status --model NAME --device NAME [serial options] [--timeout MS]:
 // the printer's status, one line per field in Portuguese.

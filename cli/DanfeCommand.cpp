@@ -64,53 +64,15 @@ int PrintDanfeJob(const DanfeJobOptions& options, std::istream& in, std::ostream
     PrintDanfe(layout, nota, danfe);
     layout.Close();
     bytes = layout.GetMemoryBytes();
+    if (options.preview) CheckPreviewPath(*options.preview);
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
     return kExitUsage;
   }
 
-  std::string sent;
-  if (options.preview) printer.OnWrite = [&sent](const std::string& b) { sent += b; };
-  bool newFile = false;
-  const int32_t jobBefore = Printer().JobId();
-  try {
-    newFile = CheckNewFile(options.delivery, options.device);
-    printer.Open();
-  } catch (const std::exception& e) {
-    err << ForTerminal(e.what()) << '\n';
-    return kExitFailed;
-  }
-  int code = kExitDone;
-  try {
-    printer.SendText(bytes);
-  } catch (const std::exception& e) {
-    err << ForTerminal(e.what()) << '\n';
-    code = kExitFailed;
-  }
-  try {
-    printer.Close();
-  } catch (const std::exception& e) {
-    err << ForTerminal(e.what()) << '\n';
-    code = kExitFailed;
-  }
-  if (options.preview) {
-    try {
-      WriteSentPreview(printer.GetDriverName(), sent, *options.preview, code != 0);
-    } catch (const std::exception& e) {
-      err << ForTerminal(e.what()) << '\n';
-      code = kExitFailed;
-    }
-  }
-  if (code == 0) {
-    try {
-      code =
-          ReportDelivery(options.delivery, options.device, newFile, printer.Title, jobBefore, err);
-    } catch (const std::exception& e) {
-      err << ForTerminal(e.what()) << '\n';
-      code = kExitFailed;
-    }
-  }
-  return code;
+  return SendToDevice(
+      printer, options.device, options.delivery, options.preview,
+      [&bytes](TTillvox& p) { p.SendText(bytes); }, err);
 }
 
 Command AddDanfeCommand(CLI::App& app) {

@@ -1,6 +1,8 @@
 #include <array>
+#include <functional>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,22 +51,33 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     return kExitUsage;
   }
 
+  return SendToDevice(
+      printer, options.device, options.delivery, options.preview,
+      [&](TTillvox& p) {
+        for (int i = 0; i < options.repeat; ++i) script.Run(p);
+      },
+      err);
+}
+
+int SendToDevice(TTillvox& printer, const std::string& device, const DeliveryOptions& delivery,
+                 const std::optional<std::string>& preview,
+                 const std::function<void(TTillvox&)>& job, std::ostream& err) {
   // With --preview: every byte that reached the device, for the picture.
   std::string sent;
-  if (options.preview) printer.OnWrite = [&sent](const std::string& bytes) { sent += bytes; };
+  if (preview) printer.OnWrite = [&sent](const std::string& bytes) { sent += bytes; };
 
   bool newFile = false;
   const int32_t jobBefore = Printer().JobId();
   try {
-    newFile = CheckNewFile(options.delivery, options.device);
+    newFile = CheckNewFile(delivery, device);
     printer.Open();
   } catch (const std::exception& e) {
-    err << ForTerminal(DeviceOpenFailure(options.device, e.what())) << '\n';
+    err << ForTerminal(DeviceOpenFailure(device, e.what())) << '\n';
     return kExitFailed;
   }
   int code = kExitDone;
   try {
-    for (int i = 0; i < options.repeat; ++i) script.Run(printer);
+    job(printer);
   } catch (const std::exception& e) {
     err << ForTerminal(e.what()) << '\n';
     code = kExitFailed;
@@ -75,9 +88,9 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
     err << ForTerminal(e.what()) << '\n';
     code = kExitFailed;
   }
-  if (options.preview) {
+  if (preview) {
     try {
-      WriteSentPreview(printer.GetDriverName(), sent, *options.preview, code != 0);
+      WriteSentPreview(printer.GetDriverName(), sent, *preview, code != 0);
     } catch (const std::exception& e) {
       err << ForTerminal(e.what()) << '\n';
       code = kExitFailed;
@@ -85,11 +98,10 @@ int RunJob(const RunOptions& options, std::istream& in, std::ostream& err) {
   }
   if (code == 0) {
     try {
-      code =
-          ReportDelivery(options.delivery, options.device, newFile, printer.Title, jobBefore, err);
+      code = ReportDelivery(delivery, device, newFile, printer.Title, jobBefore, err);
     } catch (const std::exception& e) {
       err << ForTerminal(e.what()) << '\n';
-      code = 1;
+      code = kExitFailed;
     }
   }
   return code;
