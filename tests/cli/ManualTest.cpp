@@ -192,7 +192,7 @@ TEST(Completion, CompletedWordsReachTheProgramAsOneArgumentEach) {
   std::vector<TPrinterNameEntry> entries;
   GetPrinterNames(entries);
   // The prefixes below each name one model only.
-  for (const char* prefix : {"Elg", "Epson TM-T2"}) {
+  for (const char* prefix : {"Elg", "Datecs DPP-2"}) {
     size_t matches = 0;
     for (const TPrinterNameEntry& entry : entries) matches += entry.Name.rfind(prefix, 0) == 0;
     ASSERT_EQ(matches, 1u) << prefix;
@@ -206,8 +206,8 @@ TEST(Completion, CompletedWordsReachTheProgramAsOneArgumentEach) {
     std::vector<std::string> received;
   } const cases[] = {
       {"tillvox run --model Elg\t job", {"run", "--model", "Elgin i9", "job"}},
-      {"tillvox run --model \"Epson TM-T2\t job", {"run", "--model", "Epson TM-T20", "job"}},
-      {"tillvox run --model 'Epson TM-T2\t job", {"run", "--model", "Epson TM-T20", "job"}},
+      {"tillvox run --model \"Datecs DPP-2\t job", {"run", "--model", "Datecs DPP-250", "job"}},
+      {"tillvox run --model 'Datecs DPP-2\t job", {"run", "--model", "Datecs DPP-250", "job"}},
       {"tillvox run --model=Elg\t job", {"run", "--model=Elgin i9", "job"}},
       {"tillvox demo fu\t --model Elgin\\ \t", {"demo", "full", "--model", "Elgin i9"}},
       {"tillvox run --device meu\t job", {"run", "--device", "meu recibo.prn", "job"}},

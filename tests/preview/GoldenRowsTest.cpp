@@ -53,6 +53,8 @@ const KnownProblem kKnownProblems[] = {
      "PrintQRCode of nothing still sends all five commands",
      {"QR code sem dados: nada impresso"}},
     {test::kT81, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
+    {test::kT88, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
+    {test::kSRP350, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
 };
 
 std::vector<std::string> Expected(const char* model, const char* operation) {

@@ -69,7 +69,7 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), "full_" + FileName(name)),
               Sorted(expected));
   }
-  EXPECT_EQ(models, 12);
+  EXPECT_EQ(models, 18);
 }
 
 // On every model the receipt ends with the cut, followed only by the drawer
