@@ -32,6 +32,12 @@ function(tillvox_pc_file name description libs requires requires_private libs_pr
     string(JOIN " " libs ${libs} ${libs_private})
     set(requires_private "")
     set(libs_private "")
+  else()
+    # The lists as pkg-config reads them: separated by blanks.
+    string(JOIN " " requires ${requires})
+    string(JOIN " " libs ${libs})
+    string(JOIN " " requires_private ${requires_private})
+    string(JOIN " " libs_private ${libs_private})
   endif()
   string(JOIN "\n" text
     "prefix=\${pcfiledir}/${TILLVOX_PC_TO_PREFIX}"
