@@ -26,7 +26,8 @@ if(NOT pc_count EQUAL 1)
 endif()
 get_filename_component(pc_dir ${pc_files} DIRECTORY)
 get_filename_component(lib_dir ${pc_dir} DIRECTORY)
-# Programs and shared libraries found where they were installed.
+# Programs and shared libraries found where they were installed; the linker
+# finds there the libraries an installed shared library itself needs.
 set(env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} PKG_CONFIG_PATH=${pc_dir})
 
 # The libraries beyond the core that this installation holds; the consumers
@@ -87,20 +88,20 @@ endif()
 separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
 run(${env} pkg-config --cflags --libs tillvox)
 separate_arguments(pc_flags UNIX_COMMAND "${last_output}")
-run(${CXX} ${extra} ${APP_DIR}/main.cpp -o ${WORK_DIR}/shop_app_pc ${pc_flags})
+run(${env} ${CXX} ${extra} ${APP_DIR}/main.cpp -o ${WORK_DIR}/shop_app_pc ${pc_flags})
 check_app(${WORK_DIR}/shop_app_pc)
 foreach(part ${parts})
   run(${env} pkg-config --cflags --libs tillvox-${part})
   separate_arguments(pc_flags UNIX_COMMAND "${last_output}")
   string(TOUPPER ${part} upper)
-  run(${CXX} ${extra} -DSHOP_APP_${upper} ${APP_DIR}/main.cpp ${APP_DIR}/${part}.cpp
+  run(${env} ${CXX} ${extra} -DSHOP_APP_${upper} ${APP_DIR}/main.cpp ${APP_DIR}/${part}.cpp
       -o ${WORK_DIR}/shop_app_pc_${part} ${pc_flags})
   check_app(${WORK_DIR}/shop_app_pc_${part} ${part})
 endforeach()
 if(capi)
   run(${env} pkg-config --cflags --libs tillvox-c)
   separate_arguments(pc_flags UNIX_COMMAND "${last_output}")
-  run(${CC} ${extra} -std=c99 -pedantic-errors ${APP_DIR}/receipt.c -o ${WORK_DIR}/shop_app_pc_c
+  run(${env} ${CC} ${extra} -std=c99 -pedantic-errors ${APP_DIR}/receipt.c -o ${WORK_DIR}/shop_app_pc_c
       ${pc_flags})
   check_c_app(${WORK_DIR}/shop_app_pc_c)
 endif()
