@@ -23,9 +23,18 @@ for job in "${jobs[@]}"; do
       linux_rc=$?
     "$wine" "$exe" run --model "$model" --device "$(winpath "$work/$n-windows.prn")" "$job" \
       2>"$work/$n-windows.err" || windows_rc=$?
-    [ -s "$work/$n-linux.prn" ] || { echo "FAIL: $model wrote nothing" >&2; fail=1; }
     [ $linux_rc = $windows_rc ] ||
       { echo "FAIL: $model exits $linux_rc on Linux, $windows_rc on Windows" >&2; fail=1; }
+    # A job the model cannot run whole is refused before anything is written
+    # (exit 2), on both systems alike, with the same message.
+    if [ $linux_rc = 2 ]; then
+      [ ! -e "$work/$n-linux.prn" ] && [ ! -e "$work/$n-windows.prn" ] ||
+        { echo "FAIL: $model wrote a refused job" >&2; fail=1; }
+      diff <(cat "$work/$n-linux.err") <(tr -d '\r' <"$work/$n-windows.err") ||
+        { echo "FAIL: $model refused in other words" >&2; fail=1; }
+      continue
+    fi
+    [ -s "$work/$n-linux.prn" ] || { echo "FAIL: $model wrote nothing" >&2; fail=1; }
     cmp "$work/$n-linux.prn" "$work/$n-windows.prn" || { echo "FAIL: $model" >&2; fail=1; }
   done <"$work/models-linux.txt"
 done
