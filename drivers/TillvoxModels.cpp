@@ -169,7 +169,7 @@ namespace {
 // Epson TM-T88V: the TM-T88 series' 512-dot line at 180 dpi, 42 columns in
 // font A and 56 in font B (Epson TM-T88 series Technical Reference Guide,
 // p. 82, "512-dot print data for TM-T88 series models"; TM-T88V
-// Specification (STANDARD) Rev. B); the Epson code tables and commands of
+// technical data sheet (STANDARD) Rev. B); the Epson code tables and commands of
 // ESC/POS, as the TM-T81.
 constexpr TModelRow kEpsonTMT88V{"Epson TM-T88V", kEpsonTMT81};
 
