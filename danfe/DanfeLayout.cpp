@@ -56,32 +56,52 @@ std::string ZeroPadded(const std::string& digits, size_t width) {
   return digits.size() >= width ? digits : std::string(width - digits.size(), '0') + digits;
 }
 
-// Hundredths of a two-decimal value of the XML; 0 when absent.
-int64_t Cents(const std::string& v) {
-  int64_t whole = 0;
-  int64_t cents = 0;
-  int places = -1;
+// Hundredths of a two-decimal value of the XML as decimal digits, at least
+// three of them ("000" when absent). Kept as text so that no length of a
+// value, however absurd, can overflow the sum of the additions.
+std::string Cents(const std::string& v) {
+  std::string whole;
+  std::string cents;
+  bool point = false;
   for (const char c : v) {
     if (c == '.') {
-      places = 0;
+      point = true;
     } else if (c >= '0' && c <= '9') {
-      if (places < 0) {
-        whole = whole * 10 + (c - '0');
-      } else if (places < 2) {
-        cents = cents * 10 + (c - '0');
-        ++places;
+      if (!point) {
+        if (!whole.empty() || c != '0') whole += c;
+      } else if (cents.size() < 2) {
+        cents += c;
       }
     }
   }
-  if (places == 1) cents *= 10;
-  return whole * 100 + cents;
+  cents.resize(2, '0');
+  return (whole.empty() ? std::string("0") : whole) + cents;
+}
+
+bool IsZero(const std::string& digits) {
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
+std::string AddDigits(const std::string& a, const std::string& b) {
+  std::string sum;
+  int carry = 0;
+  for (size_t i = 0; i < std::max(a.size(), b.size()) || carry != 0; ++i) {
+    const int x = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
+    const int y = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+    sum += static_cast<char>('0' + (x + y + carry) % 10);
+    carry = (x + y + carry) / 10;
+  }
+  std::reverse(sum.begin(), sum.end());
+  return sum;
 }
 
 std::string Money(const std::string& v) { return BrazilianNumber(v, 2, 2); }
 
-std::string CentsText(int64_t cents) {
-  std::string s = std::to_string(cents / 100) + '.' + ZeroPadded(std::to_string(cents % 100), 2);
-  return Money(s);
+std::string CentsText(const std::string& cents) {
+  const std::string whole = cents.substr(0, cents.size() - 2);
+  const size_t first = whole.find_first_not_of('0');
+  return Money((first == std::string::npos ? std::string("0") : whole.substr(first)) + '.' +
+               cents.substr(cents.size() - 2));
 }
 
 // The smallest QR version that holds the text in byte mode at level M
@@ -190,10 +210,11 @@ void PrintTotals(TTillvox& p, const TNfce& n) {
   p.PrintRule();
   LabelValue(p, "Qtde. total de itens", std::to_string(n.Items.size()));
   LabelValue(p, "Valor total R$", Money(n.ProductsTotal));
-  if (Cents(n.Discount) != 0) LabelValue(p, "Desconto R$", Money(n.Discount));
+  if (!IsZero(Cents(n.Discount))) LabelValue(p, "Desconto R$", Money(n.Discount));
   // Freight, insurance and other charges are what the sale adds.
-  const int64_t additions = Cents(n.Freight) + Cents(n.Insurance) + Cents(n.OtherCharges);
-  if (additions != 0) LabelValue(p, "Acréscimos R$", CentsText(additions));
+  const std::string additions =
+      AddDigits(AddDigits(Cents(n.Freight), Cents(n.Insurance)), Cents(n.OtherCharges));
+  if (!IsZero(additions)) LabelValue(p, "Acréscimos R$", CentsText(additions));
   p.SetFontStyles(fsBold);
   LabelValue(p, "Valor a Pagar R$", Money(n.AmountDue));
   LabelValue(p, "FORMA PAGAMENTO", "VALOR PAGO R$");
@@ -272,7 +293,7 @@ void PrintQr(TTillvox& p, const TNfce& n) {
 // 3.1.8, Divisão VIII: the approximate taxes (Lei 12.741/2012) and the
 // taxpayer's own message (infCpl).
 void PrintMessages(TTillvox& p, const TNfce& n) {
-  if (Cents(n.ApproximateTaxes) != 0) {
+  if (!IsZero(Cents(n.ApproximateTaxes))) {
     p.PrintRule();
     Centred(
         p, "Tributos Totais Incidentes (Lei Federal 12.741/2012): R$ " + Money(n.ApproximateTaxes));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one tree:
 #   build.sh DIR [--target NAME]... [cmake options...]
+# TILLVOX_JOBS sets how many compilers run at once (default: one per core).
 # With Ninja, ccache (its cache serves every tree of every checkout) and lld
 # when they are installed; --target builds those targets only.
 set -euo pipefail
@@ -24,4 +25,4 @@ fi
 if command -v ld.lld >/dev/null; then speed+=(-DTILLVOX_LINKER=lld); fi
 cmake -S . -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${speed[@]}" "$@" \
   >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
-cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+cmake --build "$dir" -j"${TILLVOX_JOBS:-$(nproc)}" "${targets[@]}"

@@ -267,6 +267,22 @@ TEST(DanfeLayout, SummaryLeavesOutTheItems) {
   }
 }
 
+// Amounts far beyond what any sale holds still add up digit by digit,
+// rather than overflowing into a wrong total.
+TEST(DanfeLayout, AdditionsOfAnyLengthAddUpExactly) {
+  std::string xml = Fixture("muitos-itens.xml");
+  xml = Replaced(xml, "<vFrete>5.00</vFrete>", "<vFrete>9999999999999999999999.99</vFrete>");
+  xml = Replaced(xml, "<vSeg>0.00</vSeg>", "<vSeg>0.01</vSeg>");
+  xml = Replaced(xml, "<vOutro>2.50</vOutro>", "<vOutro>000.5</vOutro>");
+  TTillvox printer;
+  printer.SetDriverName(kEP);
+  printer.OpenMemory();
+  PrintDanfe(printer, xml, {});
+  printer.Close();
+  const std::string bytes = printer.GetMemoryBytes();
+  EXPECT_NE(bytes.find("10.000.000.000.000.000.000.000,50"), std::string::npos);
+}
+
 // ------------------------------------------------------- the command line
 
 class DanfeCli : public ::testing::Test {
