@@ -2,6 +2,9 @@
 // real zbarimg, to exactly the data that was sent.
 #include <gtest/gtest.h>
 
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ReadBarcode.h>
+
 #include <algorithm>
 #include <string>
 
@@ -67,6 +70,65 @@ TEST(PreviewSymbols, DecodeToTheDataSent) {
     EXPECT_TRUE(receipt.Marks.empty()) << receipt.Marks.front().Text;
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), c.name), Sorted(c.expected));
   }
+}
+
+// The GS1 symbols of GS k (74-78) read back with zbarimg, whose raw output
+// gives the application identifiers without their parentheses (and the
+// DataBar's implied (01) and check digit).
+TEST(PreviewSymbols, Gs1SymbolsDecode) {
+  struct Case {
+    std::string bytes;
+    std::string decoded;
+  };
+  const std::string gs1 = "(01)09501101530003(17)250101(10)AB12";
+  const Case cases[] = {
+      {"\x1dk\x4a"s + static_cast<char>(gs1.size() + 2) + "{1" + gs1,
+       "010950110153000317250101"
+       "10AB12"},
+      {"\x1dk\x4b\x0d"
+       "0950110153000"s,
+       "0109501101530003"},
+      {"\x1dk\x4c\x0d"
+       "0950110153000"s,
+       "0109501101530003"},
+      {"\x1dk\x4e"s + static_cast<char>(gs1.size()) + gs1,
+       "010950110153000317250101"
+       "10AB12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const TReceipt r = InterpretReceipt(
+        Profile(TCommandSet::EscPos), "\x1b\x61\x01\x1dw\x02\x1dh\x50\x1dH\x02"s + c.bytes + "\n");
+    EXPECT_TRUE(r.Marks.empty()) << r.Marks.front().Text;
+    ASSERT_EQ(r.Bars.size(), 1u);
+    EXPECT_EQ(ZbarDecode(EncodePng(DrawReceipt(r)), "gs1"), std::vector<std::string>{c.decoded});
+  }
+  // The human-readable text shows the identifiers in parentheses.
+  const TReceipt r = InterpretReceipt(Profile(TCommandSet::EscPos),
+                                      "\x1dH\x02\x1dk\x4a"s + static_cast<char>(gs1.size()) + gs1);
+  EXPECT_NE(FindLine(r, gs1), nullptr);
+}
+
+// MaxiCode (GS ( k cn 50), read back with zxing-cpp: its hexagons and rings
+// as zint draws them, about an inch across.
+TEST(PreviewSymbols, MaxiCodeDecodes) {
+  const std::string data = "Tillvox MaxiCode 0123456789";
+  const TReceipt r =
+      InterpretReceipt(Profile(TCommandSet::EscPos),
+                       "\x1b\x61\x01\x1d(k\x03\x00\x32\x41\x34\x1d(k"s + Len16(data.size() + 3) +
+                           "\x32\x50\x30" + data + "\x1d(k\x03\x00\x32\x51\x30"s);
+  EXPECT_TRUE(r.Marks.empty()) << r.Marks.front().Text;
+  ASSERT_EQ(r.Matrices.size(), 1u);
+  EXPECT_NEAR(r.Matrices[0].Columns, 25.4 * 8 * 1.1, 25);
+  const TPreviewImage image = DrawReceipt(r);
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::MaxiCode);
+  hints.setIsPure(true);
+  const ZXing::Result result = ZXing::ReadBarcode(
+      {image.Pixels.data(), image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride},
+      hints);
+  ASSERT_TRUE(result.isValid()) << "no MaxiCode found";
+  EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), data);
 }
 
 }  // namespace
