@@ -82,8 +82,12 @@ int MarkRows(const std::string& text, int paper) {
 // prints: the printer goes on with the same line, and the line's own feed
 // is not spent twice.
 void Interpreter::Mark(TMarkKind kind, std::string text) {
+  // Enough for any real line; hostile input with a problem after every
+  // character gets its line printed instead of an endless list.
+  constexpr size_t kMaxLineMarks = 32;
   TMark mark{kind, 0, std::move(text), start_};
-  if (kind == TMarkKind::Problem && (!line_.empty() || !lineImages_.empty())) {
+  if (kind == TMarkKind::Problem && (!line_.empty() || !lineImages_.empty()) &&
+      lineMarks_.size() < kMaxLineMarks) {
     lineMarks_.push_back(std::move(mark));
     return;
   }
