@@ -65,12 +65,11 @@ constexpr Patch kPatches[] = {
     {"PC857", 0xD5, U'\u20AC'},
 };
 
-// Epson's Katakana page (ESC t 1; the character code tables of the ESC/POS
-// Command Reference): block elements and line drawing in 0x80-0x9F, the
-// JIS X 0201 katakana in 0xA1-0xDF (Unicode's half-width forms), lines,
-// shapes and the kanji of dates and addresses in 0xE0-0xFE. Receipt
-// encoders draw their rules with 0x95 and the corners and joints around it.
-// 0x80-0x9F and 0xE0-0xFF, in order.
+// Epson's Katakana page (ESC t 1; the character code tables of Epson's
+// ESC/POS Application Programming Guide, Ver. 10.01 p. 658): block elements and line drawing in
+// 0x80-0x9F, the JIS X 0201 katakana in 0xA1-0xDF (Unicode's half-width forms), lines, shapes and
+// the kanji of dates and addresses in 0xE0-0xFE. Receipt encoders draw their rules with 0x95 and
+// the corners and joints around it. 0x80-0x9F and 0xE0-0xFF, in order.
 constexpr std::u32string_view kKatakanaHigh =
     U"▁▂▃▄▅▆▇█▏▎▍▌▋▊▉┼"
     U"┴┬┤├▔─│▕┌┐└┘╭╮╰╯";

@@ -443,8 +443,10 @@ void Interpreter::AztecOrMatrix(bool aztec, int fn, const Arg& arg, std::string_
 }
 
 // GS ( k cn 50: MaxiCode, mode 2-6 (fn 65, n 50-54), its data (fn 80) and
-// print (fn 81); modes 2 and 3 carry the carrier's postal code, country and
-// service class in their first 15 characters.
+// print (fn 81). In modes 2 and 3 the data is an optional "[)>" RS "01" GS
+// yy header, the primary message (postal code GS country GS service class)
+// and the secondary message (Epson's ESC/POS Application Programming Guide,
+// Ver. 10.01 pp. 543-544).
 template <typename Arg, typename Fail>
 void Interpreter::MaxiCode(int fn, const Arg& arg, std::string_view body, const Fail& invalid) {
   Symbol2dSettings& s = symbols_;
@@ -468,10 +470,36 @@ void Interpreter::MaxiCode(int fn, const Arg& arg, std::string_view body, const 
       if (s.MaxiData.empty()) return Problem(FormatMessage(SSymbolEmpty.Value(), "MaxiCode"));
       TZintOptions options;
       options.Option1 = s.MaxiMode;
-      std::string_view data = s.MaxiData;
+      std::string data = s.MaxiData;
       if (s.MaxiMode <= 3) {
-        options.Primary = std::string(data.substr(0, 15));
-        data = data.substr(std::min<size_t>(15, data.size()));
+        std::string_view rest = s.MaxiData;
+        const std::string_view header =
+            "[)>\x1e"
+            "01\x1d";
+        std::string secondary;
+        if (rest.starts_with(header) && rest.size() >= 9) {
+          secondary = std::string(rest.substr(0, 9));
+          rest = rest.substr(9);
+        }
+        // zint takes the primary message as the postal code and then the
+        // country and the service class in three digits each.
+        const auto field = [&](size_t most, bool digits) {
+          size_t n = 0;
+          while (n < rest.size() && n < most && rest[n] != '\x1d' &&
+                 (!digits || (rest[n] >= '0' && rest[n] <= '9'))) {
+            ++n;
+          }
+          std::string value(rest.substr(0, n));
+          rest = rest.substr(n);
+          if (!rest.empty() && rest[0] == '\x1d') rest = rest.substr(1);
+          return value;
+        };
+        const std::string postal = field(9, false);
+        const std::string country = field(3, true);
+        const std::string service = field(3, true);
+        options.Primary = postal + std::string(3 - country.size(), '0') + country +
+                          std::string(3 - service.size(), '0') + service;
+        data = secondary + std::string(rest);
         if (data.empty()) data = " ";
       }
       const TSymbol symbol = EncodeZint(TZintKind::MaxiCode, data, options);

@@ -109,17 +109,9 @@ TEST(PreviewSymbols, Gs1SymbolsDecode) {
   EXPECT_NE(FindLine(r, gs1), nullptr);
 }
 
-// MaxiCode (GS ( k cn 50), read back with zxing-cpp: its hexagons and rings
-// as zint draws them, about an inch across.
-TEST(PreviewSymbols, MaxiCodeDecodes) {
-  const std::string data = "Tillvox MaxiCode 0123456789";
-  const TReceipt r =
-      InterpretReceipt(Profile(TCommandSet::EscPos),
-                       "\x1b\x61\x01\x1d(k\x03\x00\x32\x41\x34\x1d(k"s + Len16(data.size() + 3) +
-                           "\x32\x50\x30" + data + "\x1d(k\x03\x00\x32\x51\x30"s);
-  EXPECT_TRUE(r.Marks.empty()) << r.Marks.front().Text;
-  ASSERT_EQ(r.Matrices.size(), 1u);
-  EXPECT_NEAR(r.Matrices[0].Columns, 25.4 * 8 * 1.1, 25);
+// The data of the MaxiCode in the drawn receipt, read with zxing-cpp (which
+// reads MaxiCode only alone in its picture), or "" when none is found.
+std::string MaxiCodeData(const TReceipt& r) {
   const TPreviewImage image = DrawReceipt(r);
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::MaxiCode);
@@ -127,8 +119,66 @@ TEST(PreviewSymbols, MaxiCodeDecodes) {
   const ZXing::Result result = ZXing::ReadBarcode(
       {image.Pixels.data(), image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride},
       hints);
-  ASSERT_TRUE(result.isValid()) << "no MaxiCode found";
-  EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), data);
+  return result.isValid() ? std::string(result.bytes().begin(), result.bytes().end()) : "";
+}
+
+std::string MaxiCodeBytes(char mode, const std::string& data) {
+  return "\x1d(k\x03\x00\x32\x41"s + mode + "\x1d(k"s + Len16(data.size() + 3) + "\x32\x50\x30" +
+         data + "\x1d(k\x03\x00\x32\x51\x30"s;
+}
+
+// MaxiCode (GS ( k cn 50): its hexagons and rings as zint draws them, about
+// an inch across, read back with their data; in modes 2 and 3 the postal
+// code, country and service class lead the data, as Epson's printers take
+// them, and come back in the reader's structured form.
+TEST(PreviewSymbols, MaxiCodeDecodes) {
+  struct Case {
+    char mode;
+    std::string data;
+    std::string decoded;
+  };
+  const Case cases[] = {
+      {'4', "Tillvox MaxiCode 0123456789", "Tillvox MaxiCode 0123456789"},
+      {'2',
+       "[)>\x1e"
+       "01\x1d"
+       "96"
+       "152382802\x1d"
+       "840\x1d"
+       "001"
+       "1Z00004951",
+       "[)>\x1e"
+       "01\x1d"
+       "96152382802\x1d"
+       "840\x1d"
+       "001\x1d"
+       "1Z00004951"},
+      {'2',
+       "123456789\x1d"
+       "76\x1d"
+       "1"
+       "Tillvox",
+       "123456789\x1d"
+       "076\x1d"
+       "001\x1dTillvox"},
+      {'3',
+       "B1050\x1d"
+       "56\x1d"
+       "999"
+       "Tillvox",
+       "B1050 \x1d"
+       "056\x1d"
+       "999\x1dTillvox"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.data));
+    const TReceipt r = InterpretReceipt(Profile(TCommandSet::EscPos),
+                                        "\x1b\x61\x01"s + MaxiCodeBytes(c.mode, c.data));
+    EXPECT_TRUE(r.Marks.empty()) << r.Marks.front().Text;
+    ASSERT_EQ(r.Matrices.size(), 1u);
+    EXPECT_NEAR(r.Matrices[0].Columns, 25.4 * 8 * 1.1, 25);
+    EXPECT_EQ(MaxiCodeData(r), c.decoded);
+  }
 }
 
 }  // namespace
