@@ -5,30 +5,46 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace tillvox::preview {
 
 namespace {
 
+// The box drawn for a character the preview cannot show: a byte of a table
+// it does not know, or a place its table leaves empty.
+constexpr char32_t kReplacementBox = U'\u25A1';
+
 struct TableName {
   int Number;
-  const char* Converter;  // ICU converter name
+  const char* Converter;  // ICU converter name, or nullptr for a table of our own
   const char* Label;      // as the makers' manuals call it
 };
 
-// Epson's numbering, which Elgin, Xprinter, Diebold and Datecs' ESC t follow
-// for these tables.
+// Epson's numbering of ESC t (ESC/POS Command Reference, "ESC t: Select
+// character code table"; the TM-T88 manual's p. 5-13 lists pages 0-5,
+// Samsung's SRP-275 manual p. 5-33 the same numbers up to 30), which Elgin,
+// Xprinter, Diebold and Datecs follow. The pages missing here (Hiragana and
+// Kanji, PC853, the Thai, TCVN-3, PC1118/1119, KZ-1048 and Indian pages)
+// have no converter in ICU: they draw replacement boxes, and are marked.
 constexpr TableName kEscPosTables[] = {
-    {0, "ibm-437", "PC437"},         {2, "ibm-850", "PC850"},
-    {3, "ibm-860", "PC860"},         {4, "ibm-863", "PC863"},
-    {5, "ibm-865", "PC865"},         {13, "ibm-857", "PC857"},
-    {14, "ibm-737", "PC737"},        {15, "iso-8859-7", "ISO8859-7"},
-    {16, "windows-1252", "WPC1252"}, {17, "ibm-866", "PC866"},
-    {18, "ibm-852", "PC852"},        {19, "ibm-858", "PC858"},
-    {45, "windows-1250", "WPC1250"}, {46, "windows-1251", "WPC1251"},
-    {47, "windows-1253", "WPC1253"}, {48, "windows-1254", "WPC1254"},
-    {49, "windows-1255", "WPC1255"}, {50, "windows-1256", "WPC1256"},
-    {51, "windows-1257", "WPC1257"}, {52, "windows-1258", "WPC1258"},
+    {0, "ibm-437", "PC437"},           {1, nullptr, "Katakana"},
+    {2, "ibm-850", "PC850"},           {3, "ibm-860", "PC860"},
+    {4, "ibm-863", "PC863"},           {5, "ibm-865", "PC865"},
+    {11, "ibm-851", "PC851"},          {13, "ibm-857", "PC857"},
+    {14, "ibm-737", "PC737"},          {15, "iso-8859-7", "ISO8859-7"},
+    {16, "windows-1252", "WPC1252"},   {17, "ibm-866", "PC866"},
+    {18, "ibm-852", "PC852"},          {19, "ibm-858", "PC858"},
+    {32, "ibm-720", "PC720"},          {33, "ibm-775", "WPC775"},
+    {34, "ibm-855", "PC855"},          {35, "ibm-861", "PC861"},
+    {36, "ibm-862", "PC862"},          {37, "ibm-864", "PC864"},
+    {38, "ibm-869", "PC869"},          {39, "iso-8859-2", "ISO8859-2"},
+    {40, "iso-8859-15", "ISO8859-15"}, {41, "ibm-1098", "PC1098"},
+    {44, "ibm-1125", "PC1125"},        {45, "windows-1250", "WPC1250"},
+    {46, "windows-1251", "WPC1251"},   {47, "windows-1253", "WPC1253"},
+    {48, "windows-1254", "WPC1254"},   {49, "windows-1255", "WPC1255"},
+    {50, "windows-1256", "WPC1256"},   {51, "windows-1257", "WPC1257"},
+    {52, "windows-1258", "WPC1258"},
 };
 
 // Bematech's own numbering (ESC/Bema mode): table 2 is the one its jobs
@@ -37,13 +53,57 @@ constexpr TableName kBematechTables[] = {
     {2, "windows-1252", "WPC1252"},
 };
 
-// The byte-to-character table of an ICU converter, built once per process.
-const TCharTable* Converted(const char* converter) {
+// Places where the printer's table differs from ICU's converter of the same
+// code page: Epson's PC857 has the euro sign at 0xD5, where IBM's first
+// PC857 left a hole (IBM added it there later, as CCSID 9049).
+struct Patch {
+  const char* Label;
+  unsigned char Byte;
+  char32_t Char;
+};
+constexpr Patch kPatches[] = {
+    {"PC857", 0xD5, U'\u20AC'},
+};
+
+// Epson's Katakana page (ESC t 1; the character code tables of Epson's
+// ESC/POS Application Programming Guide, Ver. 10.01 p. 658): block elements and line drawing in
+// 0x80-0x9F, the JIS X 0201 katakana in 0xA1-0xDF (Unicode's half-width forms), lines, shapes and
+// the kanji of dates and addresses in 0xE0-0xFE. Receipt encoders draw their rules with 0x95 and
+// the corners and joints around it. 0x80-0x9F and 0xE0-0xFF, in order.
+constexpr std::u32string_view kKatakanaHigh =
+    U"▁▂▃▄▅▆▇█▏▎▍▌▋▊▉┼"
+    U"┴┬┤├▔─│▕┌┐└┘╭╮╰╯";
+constexpr std::u32string_view kKatakanaTop =
+    U"═╞╪╡◢◣◥◤♠♥♦♣●○╱╲"
+    U"╳円年月日時分秒〒市区町村人▓ ";
+static_assert(kKatakanaHigh.size() == 32 && kKatakanaTop.size() == 32);
+
+TCharTable MakeKatakana() {
+  TCharTable table{};
+  for (int b = 0; b < 0x80; ++b) table[static_cast<size_t>(b)] = static_cast<char32_t>(b);
+  for (int b = 0x80; b < 0xA0; ++b)
+    table[static_cast<size_t>(b)] = kKatakanaHigh[static_cast<size_t>(b - 0x80)];
+  table[0xA0] = U' ';
+  for (int b = 0xA1; b < 0xE0; ++b) {
+    table[static_cast<size_t>(b)] = static_cast<char32_t>(0xFF61 + (b - 0xA1));
+  }
+  for (int b = 0xE0; b < 0x100; ++b)
+    table[static_cast<size_t>(b)] = kKatakanaTop[static_cast<size_t>(b - 0xE0)];
+  return table;
+}
+
+// The byte-to-character table of an ICU converter, built once per process
+// and kept under its label.
+const TCharTable* Converted(const char* converter, const char* label) {
   static std::mutex mutex;
   static std::map<std::string, std::unique_ptr<TCharTable>> tables;
   const std::lock_guard lock(mutex);
-  auto& slot = tables[converter];
+  auto& slot = tables[label];
   if (slot) return slot.get();
+  if (!converter) {
+    slot = std::make_unique<TCharTable>(MakeKatakana());
+    return slot.get();
+  }
   UErrorCode status = U_ZERO_ERROR;
   UConverter* cnv = ucnv_open(converter, &status);
   if (U_FAILURE(status)) return nullptr;
@@ -51,14 +111,18 @@ const TCharTable* Converted(const char* converter) {
   for (int b = 0; b < 256; ++b) {
     const char in = static_cast<char>(b);
     const char* source = &in;
-    UChar32 c = 0xFFFD;
     status = U_ZERO_ERROR;
     ucnv_reset(cnv);
-    c = ucnv_getNextUChar(cnv, &source, source + 1, &status);
-    (*table)[static_cast<size_t>(b)] =
-        U_SUCCESS(status) && c >= 0 ? static_cast<char32_t>(c) : 0xFFFD;
+    const UChar32 c = ucnv_getNextUChar(cnv, &source, source + 1, &status);
+    // A hole in the code page (ICU's U+FFFD, or its substitute 0x1A for a
+    // byte above ASCII) is drawn as a box.
+    const bool hole = U_FAILURE(status) || c < 0 || c == 0xFFFD || (b >= 0x80 && c == 0x1A);
+    (*table)[static_cast<size_t>(b)] = hole ? kReplacementBox : static_cast<char32_t>(c);
   }
   ucnv_close(cnv);
+  for (const Patch& p : kPatches) {
+    if (std::string_view(p.Label) == label) (*table)[p.Byte] = p.Char;
+  }
   slot = std::move(table);
   return slot.get();
 }
@@ -70,7 +134,7 @@ const TCharTable* CodeTableFor(TCommandSet set, int n, std::string* name) {
     for (const TableName& t : tables) {
       if (t.Number != n) continue;
       if (name) *name = t.Label;
-      return Converted(t.Converter);
+      return Converted(t.Converter, t.Label);
     }
     return nullptr;
   };
@@ -84,8 +148,20 @@ const TCharTable& DefaultCodeTable(TCommandSet set) {
   // drivers send.
   const bool escPos = set == TCommandSet::EscPos || set == TCommandSet::Diebold;
   static const TCharTable kEmpty{};
-  const TCharTable* table = Converted(escPos ? "ibm-437" : "windows-1252");
+  const TCharTable* table =
+      escPos ? Converted("ibm-437", "PC437") : Converted("windows-1252", "WPC1252");
   return table ? *table : kEmpty;
+}
+
+const TCharTable& ReplacementTable() {
+  static const TCharTable kBoxes = [] {
+    TCharTable table{};
+    for (int b = 0; b < 256; ++b) {
+      table[static_cast<size_t>(b)] = b < 0x80 ? static_cast<char32_t>(b) : kReplacementBox;
+    }
+    return table;
+  }();
+  return kBoxes;
 }
 
 char32_t NationalChar(int set, unsigned char byte) {

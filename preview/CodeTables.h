@@ -16,6 +16,9 @@ using TCharTable = std::array<char32_t, 256>;
 const TCharTable* CodeTableFor(TCommandSet set, int n, std::string* name = nullptr);
 // The table a model starts with (and returns to on ESC @).
 const TCharTable& DefaultCodeTable(TCommandSet set);
+// What a table the preview cannot draw prints as: ASCII, and a replacement
+// box for every byte above it, so no other table's characters stand in.
+const TCharTable& ReplacementTable();
 // The character of an ASCII byte under the international set `ESC R n`
 // (0-12), or the byte itself.
 char32_t NationalChar(int set, unsigned char byte);

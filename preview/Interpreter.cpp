@@ -182,6 +182,7 @@ size_t Interpreter::Style(const Command& c, std::string_view rest, std::string_v
   switch (c.Action) {
     case Op::PrintMode:
       mode_.Small = P(p, 0) & 0x01;
+      mode_.FontC = false;
       mode_.Bold = P(p, 0) & 0x08;
       mode_.HeightMul = P(p, 0) & 0x10 ? 2 : 1;
       mode_.WidthMul = P(p, 0) & 0x20 ? 2 : 1;
@@ -209,9 +210,18 @@ size_t Interpreter::Style(const Command& c, std::string_view rest, std::string_v
         Invalid(rest, c.Code.size() + 1);
       }
       break;
-    case Op::FontSelect:
-      mode_.Small = P(p, 0) & 1;
+    case Op::FontSelect: {
+      // 0/48 font A, 1/49 font B, 2/50 font C; the fonts D, E and the
+      // special ones of a few models are marked and leave the font as it is.
+      const unsigned n = P(p, 0) >= 48 ? P(p, 0) - 48 : P(p, 0);
+      if (n <= 2) {
+        mode_.Small = n == 1;
+        mode_.FontC = n == 2;
+      } else {
+        Invalid(rest, c.Code.size() + 1);
+      }
       break;
+    }
     case Op::CharSize:
       mode_.WidthMul = static_cast<int>(P(p, 0) >> 4 & 7) + 1;
       mode_.HeightMul = static_cast<int>(P(p, 0) & 7) + 1;
@@ -439,6 +449,9 @@ void Interpreter::SelectCodeTable(std::string_view rest, size_t len, int n) {
   if (const TCharTable* table = CodeTableFor(profile_.CommandSet, n)) {
     mode_.Table = table;
   } else {
+    // The printer prints this table's characters, not the previous one's:
+    // boxes until a known table comes, and one mark here.
+    mode_.Table = &ReplacementTable();
     Problem(FormatMessage(SCodeTable.Value(), HexBytes(rest.substr(0, len))));
   }
 }
@@ -588,6 +601,7 @@ double Interpreter::CellWidth() const {
       return w * mode_.WidthMul;
     }
     default:
+      if (mode_.FontC) return per(0) * kFontCWidth / kDotsPerColumn * mode_.WidthMul;
       if (mode_.Small && mode_.WidthMul == 2) return per(2);
       if (mode_.WidthMul > 2) return per(0) * mode_.WidthMul;
       return (mode_.Small ? per(1) : per(0)) * mode_.WidthMul;
@@ -598,6 +612,7 @@ double Interpreter::CellHeight() const {
   const bool fontB = mode_.Small && (profile_.CommandSet == TCommandSet::EscPos ||
                                      profile_.CommandSet == TCommandSet::Datecs ||
                                      profile_.CommandSet == TCommandSet::Diebold);
+  if (mode_.FontC) return kFontCHeight * mode_.HeightMul;
   return (fontB ? kFontBHeight : kFontAHeight) * mode_.HeightMul;
 }
 
@@ -688,6 +703,9 @@ void Interpreter::PrintAndFeed(double feed) {
   }
   x_ = 0;
   Advance(std::max(height, feed));
+  std::vector<TMark> marks;
+  marks.swap(lineMarks_);
+  for (TMark& m : marks) PlaceMark(std::move(m));
 }
 
 void Interpreter::FlushLine(double feed) {

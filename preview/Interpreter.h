@@ -21,9 +21,14 @@ namespace tillvox::preview::detail {
 
 constexpr double kDefaultLineSpacing = 30;  // dots, about 3.75 mm
 constexpr double kMarkRow = 22;             // room taken by an annotation
+constexpr double kMarkLine = 16;            // each further line of a long one
 constexpr double kHriGap = 4;               // between bars and their text
 constexpr int kFontAHeight = 24;
 constexpr int kFontBHeight = 17;
+// Font C: 8 x 16 dots (Epson's ESC/POS Application Programming Guide,
+// Ver. 10.01 p. 110, ESC !: "Font C (8 x 16)").
+constexpr int kFontCWidth = 8;
+constexpr int kFontCHeight = 16;
 // A profile's print area wider than this is a mistake, not a printer (the
 // widest receipt heads are 80 mm at 300 dpi).
 constexpr int kMaxPaperDots = 1024;
@@ -35,6 +40,7 @@ constexpr int kMaxTabStops = 32;
 
 struct PrintMode {
   bool Small = false;  // font B, SI condensed, or ESC/P condensed
+  bool FontC = false;  // ESC/POS font C (ESC M 2)
   int WidthMul = 1;
   int HeightMul = 1;
   bool Bold = false;
@@ -74,6 +80,8 @@ struct Symbol2dSettings {
   std::string AztecData;
   int MatrixModule = 3;
   std::string MatrixData;
+  int MaxiMode = 2;  // the printers' default
+  std::string MaxiData;
 };
 
 // A monochrome picture in printer dots, one byte per dot.
@@ -182,6 +190,7 @@ class Interpreter {
 
   // Marks: Marks.cpp.
   void Mark(TMarkKind kind, std::string text);
+  void PlaceMark(TMark mark);
   void Problem(std::string text);
   void Invalid(std::string_view rest, size_t len);
   void Incomplete(size_t len);
@@ -222,6 +231,8 @@ class Interpreter {
   template <typename Arg, typename Fail>
   void Pdf417(int fn, const Arg& arg, std::string_view body, const Fail& invalid);
   template <typename Arg, typename Fail>
+  void MaxiCode(int fn, const Arg& arg, std::string_view body, const Fail& invalid);
+  template <typename Arg, typename Fail>
   void AztecOrMatrix(bool aztec, int fn, const Arg& arg, std::string_view body,
                      const Fail& invalid);
   size_t QrBematech(std::string_view rest, size_t code);
@@ -239,6 +250,7 @@ class Interpreter {
   double x_ = 0;
   PrintMode mode_;
   std::vector<TGlyph> line_;
+  std::vector<TMark> lineMarks_;  // problems met inside the pending line, placed under it
   int lineAlignment_ = 0;
   std::string qrData_;
   TReceipt receipt_;

@@ -35,9 +35,13 @@ bool LinearKind(int m, TZintKind& kind, const char*& name) {
       {5, TZintKind::Itf, "ITF"},
       {6, TZintKind::Codabar, "Codabar"},
       {72, TZintKind::Code93, "Code 93"},
+      {74, TZintKind::Gs1_128, "GS1-128"},
+      // GS k 75-78: Epson's GS1 DataBar kinds (ESC/POS Command Reference,
+      // GS k <Function B>).
       {75, TZintKind::DataBarOmni, "GS1 DataBar"},
-      {76, TZintKind::DataBarTruncated, "GS1 DataBar"},
+      {76, TZintKind::DataBarTruncated, "GS1 DataBar Truncated"},
       {77, TZintKind::DataBarLimited, "GS1 DataBar Limited"},
+      {78, TZintKind::DataBarExpanded, "GS1 DataBar Expanded"},
       {79, TZintKind::Code128, "Code 128"},
   };
   const int key = m >= 65 && m <= 71 ? m - 65 : m;
@@ -86,6 +90,30 @@ bool DecodeCode128Sets(std::string_view data, std::string& content, std::string&
       content += static_cast<char>('0' + b % 10);
     } else {
       content += static_cast<char>(b);
+    }
+  }
+  return true;
+}
+
+// The data of GS1-128 and GS1 DataBar Expanded as Epson's printers take it
+// (the ColorWorks and TM-C manuals' GS k pages): application identifiers in
+// parentheses, '*' skipped, {1 for FNC1 (which zint puts between the
+// identifiers itself) and {{, {(, {), {* for the characters themselves.
+bool DecodeGs1(std::string_view data, std::string& content, std::string& error) {
+  for (size_t i = 0; i < data.size(); ++i) {
+    const char b = data[i];
+    if (b == '*') continue;
+    if (b != '{') {
+      content += b;
+      continue;
+    }
+    const char next = i + 1 < data.size() ? data[++i] : '\0';
+    if (next == '1') continue;
+    if (next == '{' || next == '*') {
+      content += next;
+    } else {
+      error = FormatMessage(SCode128Selection.Value(), std::string(1, next));
+      return false;
     }
   }
   return true;
@@ -165,12 +193,15 @@ size_t Interpreter::BarcodeGs(std::string_view rest, size_t code) {
   std::string_view data;
   size_t total = 0;
   if (m <= 6) {
-    // NUL-terminated; the printer takes at most 255 data bytes.
-    const size_t end = rest.find('\0', code + 1);
-    if (end == std::string_view::npos) {
-      if (rest.size() <= code + 256) return IncompleteAll(rest);
-      Invalid(rest, code + 1);
-      return code + 1;
+    // NUL-terminated printable data; the printer takes at most 255 bytes.
+    size_t end = code + 1;
+    while (end < rest.size() && static_cast<unsigned char>(rest[end]) >= 0x20) ++end;
+    if (end == rest.size() && rest.size() <= code + 256) return IncompleteAll(rest);
+    if (end == rest.size() || rest[end] != '\0' || end > code + 256) {
+      // Data that cannot be this command's is marked with it, up to the
+      // first control byte, not printed as text.
+      Invalid(rest, end);
+      return end;
     }
     data = rest.substr(code + 1, end - code - 1);
     total = end + 1;
@@ -203,6 +234,13 @@ void Interpreter::PlaceLinear(TZintKind kind, const char* name, std::string_view
                               int height, int hri, bool hriSmall) {
   FlushLineIfPending();
   std::string content(data);
+  if (kind == TZintKind::Gs1_128 || kind == TZintKind::DataBarExpanded) {
+    std::string error;
+    content.clear();
+    if (!DecodeGs1(data, content, error)) {
+      return Problem(FormatMessage(SSymbolInvalid.Value(), name, error));
+    }
+  }
   if (kind == TZintKind::Code39) {
     // The printer's start and stop characters; zint adds its own.
     if (content.size() >= 2 && content.front() == '*' && content.back() == '*') {
@@ -260,8 +298,11 @@ size_t Interpreter::Symbol2dGs(std::string_view rest, size_t code) {
     case 54:
       AztecOrMatrix(cn == 53, fn, arg, body, invalid);
       break;
+    case 50:
+      MaxiCode(fn, arg, body, invalid);
+      break;
     default:
-      // MaxiCode, DataBar and composite symbols: settings are silent, the
+      // 2-D GS1 DataBar and composite symbols: settings are silent, the
       // print is marked.
       if (fn == 81) {
         FlushLineIfPending();
@@ -355,7 +396,7 @@ void Interpreter::Pdf417(int fn, const Arg& arg, std::string_view body, const Fa
       if (s.Pdf417Data.empty()) return Problem(FormatMessage(SSymbolEmpty.Value(), "PDF417"));
       const TSymbol symbol =
           EncodeZint(s.Pdf417Truncated ? TZintKind::Pdf417Truncated : TZintKind::Pdf417,
-                     s.Pdf417Data, {s.Pdf417Level, s.Pdf417Columns});
+                     s.Pdf417Data, {s.Pdf417Level, s.Pdf417Columns, {}});
       if (!symbol.Ok) return Problem(FormatMessage(SSymbolFailed.Value(), "PDF417", symbol.Error));
       PlaceMatrix(symbol, s.Pdf417Module, s.Pdf417Module * s.Pdf417RowHeight);
       break;
@@ -394,6 +435,77 @@ void Interpreter::AztecOrMatrix(bool aztec, int fn, const Arg& arg, std::string_
       const TSymbol symbol = EncodeZint(aztec ? TZintKind::Aztec : TZintKind::DataMatrix, data);
       if (!symbol.Ok) return Problem(FormatMessage(SSymbolFailed.Value(), name, symbol.Error));
       PlaceMatrix(symbol, module, module);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// GS ( k cn 50: MaxiCode, mode 2-6 (fn 65, n 50-54), its data (fn 80) and
+// print (fn 81). In modes 2 and 3 the data is an optional "[)>" RS "01" GS
+// yy header, the primary message (postal code GS country GS service class)
+// and the secondary message (Epson's ESC/POS Application Programming Guide,
+// Ver. 10.01 pp. 543-544).
+template <typename Arg, typename Fail>
+void Interpreter::MaxiCode(int fn, const Arg& arg, std::string_view body, const Fail& invalid) {
+  Symbol2dSettings& s = symbols_;
+  switch (fn) {
+    case 65:
+      if (arg(2) >= 50 && arg(2) <= 54) {
+        s.MaxiMode = arg(2) - 48;
+      } else {
+        invalid();
+      }
+      break;
+    case 80:
+      if (body.size() < 3) {
+        invalid();
+      } else {
+        s.MaxiData = std::string(body.substr(3));
+      }
+      break;
+    case 81: {
+      FlushLineIfPending();
+      if (s.MaxiData.empty()) return Problem(FormatMessage(SSymbolEmpty.Value(), "MaxiCode"));
+      TZintOptions options;
+      options.Option1 = s.MaxiMode;
+      std::string data = s.MaxiData;
+      if (s.MaxiMode <= 3) {
+        std::string_view rest = s.MaxiData;
+        const std::string_view header =
+            "[)>\x1e"
+            "01\x1d";
+        std::string secondary;
+        if (rest.starts_with(header) && rest.size() >= 9) {
+          secondary = std::string(rest.substr(0, 9));
+          rest = rest.substr(9);
+        }
+        // zint takes the primary message as the postal code and then the
+        // country and the service class in three digits each.
+        const auto field = [&](size_t most, bool digits) {
+          size_t n = 0;
+          while (n < rest.size() && n < most && rest[n] != '\x1d' &&
+                 (!digits || (rest[n] >= '0' && rest[n] <= '9'))) {
+            ++n;
+          }
+          std::string value(rest.substr(0, n));
+          rest = rest.substr(n);
+          if (!rest.empty() && rest[0] == '\x1d') rest = rest.substr(1);
+          return value;
+        };
+        const std::string postal = field(9, false);
+        const std::string country = field(3, true);
+        const std::string service = field(3, true);
+        options.Primary = postal + std::string(3 - country.size(), '0') + country +
+                          std::string(3 - service.size(), '0') + service;
+        data = secondary + std::string(rest);
+        if (data.empty()) data = " ";
+      }
+      const TSymbol symbol = EncodeZint(TZintKind::MaxiCode, data, options);
+      if (!symbol.Ok)
+        return Problem(FormatMessage(SSymbolFailed.Value(), "MaxiCode", symbol.Error));
+      PlaceMatrix(symbol, 1, 1);
       break;
     }
     default:

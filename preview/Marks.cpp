@@ -1,5 +1,7 @@
 // What the preview writes on the receipt beside the print: cuts, the
 // drawer, and the problems it found in the bytes, in words the user reads.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/Format.h"
@@ -18,7 +20,8 @@ TResourceString SDrawer("tillvoxpreview.sdrawer", "gaveta acionada");
 TResourceString SReverseFeed("tillvoxpreview.sreversefeed", "avanço reverso não desenhado: %s");
 TResourceString SNationalSet("tillvoxpreview.snationalset",
                              "conjunto internacional %d não desenhado");
-TResourceString SCodeTable("tillvoxpreview.scodetable", "tabela de caracteres não desenhada: %s");
+TResourceString SCodeTable("tillvoxpreview.scodetable",
+                           "tabela de caracteres não desenhada: %s (□ no lugar de 80-FF)");
 TResourceString STooWide("tillvoxpreview.stoowide",
                          "símbolo mais largo que a área de impressão (%d > %d pontos): cortado");
 TResourceString STooManyPictures("tillvoxpreview.stoomanypictures",
@@ -58,11 +61,47 @@ std::string HexBytes(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// How many lines a mark's text takes on paper this wide, from a generous
+// average width of its characters in the annotation font (13 px DejaVu
+// Sans); the renderer breaks the text at spaces into those lines.
+int MarkRows(const std::string& text, int paper) {
+  constexpr double kCharWidth = 8;
+  constexpr int kMaxRows = 8;
+  size_t chars = 0;
+  for (char ch : text) chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  const double room = std::max(1, paper - 12);
+  const int rows = static_cast<int>(std::ceil(static_cast<double>(chars) * kCharWidth / room));
+  return std::clamp(rows, 1, kMaxRows);
+}
+
+}  // namespace
+
+// A problem met while a line is being filled goes under that line when it
+// prints: the printer goes on with the same line, and the line's own feed
+// is not spent twice.
 void Interpreter::Mark(TMarkKind kind, std::string text) {
+  // Enough for any real line; hostile input with a problem after every
+  // character gets its line printed instead of an endless list.
+  constexpr size_t kMaxLineMarks = 32;
+  TMark mark{kind, 0, std::move(text), start_};
+  if (kind == TMarkKind::Problem && (!line_.empty() || !lineImages_.empty()) &&
+      lineMarks_.size() < kMaxLineMarks) {
+    lineMarks_.push_back(std::move(mark));
+    return;
+  }
   FlushLineIfPending();
+  PlaceMark(std::move(mark));
+}
+
+void Interpreter::PlaceMark(TMark mark) {
   if (receipt_.Truncated) return;
-  receipt_.Marks.push_back({kind, y_, std::move(text), start_});
-  Advance(kMarkRow);
+  mark.Y = y_;
+  mark.Rows = MarkRows(mark.Text, paper_);
+  const double height = kMarkRow + (mark.Rows - 1) * kMarkLine;
+  receipt_.Marks.push_back(std::move(mark));
+  Advance(height);
 }
 
 void Interpreter::Problem(std::string text) { Mark(TMarkKind::Problem, std::move(text)); }

@@ -78,6 +78,7 @@ struct TMark {
   double Y = 0;
   std::string Text;   // UTF-8
   size_t Offset = 0;  // where the command starts in the byte stream
+  int Rows = 1;       // lines of text the paper keeps for it (a long text on narrow paper)
 };
 
 struct TReceipt {

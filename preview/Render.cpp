@@ -16,7 +16,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/FileReplace.h"
@@ -32,6 +34,8 @@ namespace {
 constexpr const char* kMonoFamily = "DejaVu Sans Mono";
 constexpr const char* kNoteFamily = "DejaVu Sans";
 constexpr double kNoteSize = 13;
+constexpr double kNoteMinSize = 9;
+constexpr double kNoteLine = 16;  // the interpreter's kMarkLine
 constexpr int kCaptionHeight = 40;
 // How dark the background around the paper and the annotations are.
 constexpr uint8_t kBackground = 38;
@@ -269,6 +273,45 @@ void NoteFont(cairo_t* cr, bool bold) {
 
 void Darkness(cairo_t* cr, double value) { cairo_set_source_rgba(cr, 0, 0, 0, value); }
 
+// The words of an annotation in lines no wider than the room, at the
+// context's font; a word wider than the room is broken between characters.
+std::vector<std::string> WrapNote(cairo_t* cr, const std::string& text, double room) {
+  const auto width = [&](const std::string& t) {
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, t.c_str(), &ext);
+    return ext.x_advance;
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    const std::string joined = line.empty() ? word : line + ' ' + word;
+    if (width(joined) <= room) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    // Too wide alone: cut it at UTF-8 character boundaries.
+    while (width(word) > room) {
+      size_t cut = word.size();
+      while (cut > 1 && width(word.substr(0, cut)) > room) {
+        do --cut;
+        while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80);
+      }
+      lines.push_back(word.substr(0, cut));
+      word = word.substr(cut);
+    }
+    line = word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
 void DrawMark(cairo_t* cr, const TMark& mark, int paper) {
   const double mid = std::round(mark.Y + 11) + 0.5;
   NoteFont(cr, false);
@@ -309,15 +352,37 @@ void DrawMark(cairo_t* cr, const TMark& mark, int paper) {
       break;
     }
     case TMarkKind::Problem: {
-      cairo_text_extents(cr, mark.Text.c_str(), &ext);
-      cairo_rectangle(cr, 1.5, mark.Y + 2.5, std::min<double>(ext.x_advance + 10, paper - 3), 17);
+      // The text inside the paper: broken at spaces into the lines the
+      // interpreter kept for it, in a smaller size when it needs more.
+      const double room = std::max(20, paper - 12);
+      std::vector<std::string> lines;
+      double size = kNoteSize;
+      for (;; size -= 0.5) {
+        cairo_set_font_size(cr, size);
+        lines = WrapNote(cr, mark.Text, room);
+        if (static_cast<int>(lines.size()) <= std::max(1, mark.Rows) || size <= kNoteMinSize) break;
+      }
+      double widest = 0;
+      for (const std::string& line : lines) {
+        cairo_text_extents(cr, line.c_str(), &ext);
+        widest = std::max(widest, ext.x_advance);
+      }
+      const int rows = std::max<int>(static_cast<int>(lines.size()), 1);
+      // More lines than kept only at the smallest size: closer together.
+      const int kept = std::max(mark.Rows, 1);
+      const double lineStep = rows > kept ? kNoteLine * kept / rows : kNoteLine;
+      cairo_rectangle(cr, 1.5, mark.Y + 2.5, std::min<double>(widest + 10, paper - 3),
+                      17 + (kept - 1) * kNoteLine);
       Darkness(cr, 0.06);
       cairo_fill_preserve(cr);
       Darkness(cr, kNoteInk);
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
-      cairo_move_to(cr, 6, mid + 4);
-      cairo_show_text(cr, mark.Text.c_str());
+      for (size_t i = 0; i < lines.size(); ++i) {
+        cairo_move_to(cr, 6, mid + 4 + static_cast<double>(i) * lineStep);
+        cairo_show_text(cr, lines[i].c_str());
+      }
+      cairo_set_font_size(cr, kNoteSize);
       break;
     }
   }

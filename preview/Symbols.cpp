@@ -3,6 +3,8 @@
 #include <qrencode.h>
 #include <zint.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace tillvox::preview {
@@ -36,6 +38,12 @@ int Symbology(TZintKind kind, size_t length) {
       return BARCODE_DBAR_OMN;
     case TZintKind::DataBarLimited:
       return BARCODE_DBAR_LTD;
+    case TZintKind::DataBarExpanded:
+      return BARCODE_DBAR_EXP;
+    case TZintKind::Gs1_128:
+      return BARCODE_GS1_128;
+    case TZintKind::MaxiCode:
+      return BARCODE_MAXICODE;
     case TZintKind::Pdf417:
       return BARCODE_PDF417;
     case TZintKind::Pdf417Truncated:
@@ -63,11 +71,37 @@ TSymbol EncodeZint(TZintKind kind, std::string_view data, TZintOptions options) 
     return out;
   }
   symbol->symbology = Symbology(kind, data.size());
-  symbol->input_mode = DATA_MODE;
+  const bool gs1 = kind == TZintKind::DataBarExpanded || kind == TZintKind::Gs1_128;
+  symbol->input_mode = gs1 ? GS1_MODE | GS1PARENS_MODE : DATA_MODE;
   if (options.Option1 >= 0) symbol->option_1 = options.Option1;
   symbol->option_2 = options.Option2;
-  const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
-                                 static_cast<int>(data.size()));
+  if (!options.Primary.empty()) {
+    const size_t n = std::min(options.Primary.size(), sizeof symbol->primary - 1);
+    std::memcpy(symbol->primary, options.Primary.data(), n);
+    symbol->primary[n] = '\0';
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  const int length = static_cast<int>(data.size());
+  if (kind == TZintKind::MaxiCode) {
+    // A MaxiCode is about 28 x 27 mm whatever its data; zint draws its
+    // hexagons and rings into a picture of about 225 dots across at this
+    // scale, which stands for one module per dot.
+    symbol->scale = 0.75f;
+    const int rc = ZBarcode_Encode_and_Buffer(symbol.get(), bytes, length, 0);
+    if (rc >= ZINT_ERROR) {
+      out.Error = symbol->errtxt;
+      return out;
+    }
+    out.Ok = true;
+    out.Width = symbol->bitmap_width;
+    out.Rows = symbol->bitmap_height;
+    out.Modules.resize(static_cast<size_t>(out.Width) * out.Rows);
+    for (size_t i = 0; i < out.Modules.size(); ++i) {
+      out.Modules[i] = symbol->bitmap[3 * i] < 128;  // RGB, dark is ink
+    }
+    return out;
+  }
+  const int rc = ZBarcode_Encode(symbol.get(), bytes, length);
   if (rc >= ZINT_ERROR) {
     out.Error = symbol->errtxt;
     return out;

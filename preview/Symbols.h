@@ -34,15 +34,19 @@ enum class TZintKind {
   DataBarOmni,
   DataBarTruncated,
   DataBarLimited,
+  DataBarExpanded,  // GS1 data, application identifiers in parentheses
+  Gs1_128,          // likewise
   Pdf417,
   Pdf417Truncated,
   Aztec,
   DataMatrix,
+  MaxiCode,  // hexagons: returned as a picture of 1-dot modules
 };
 
 struct TZintOptions {
-  int Option1 = -1;  // zint's option_1 (error correction of PDF417/Aztec), -1 = its default
-  int Option2 = 0;   // zint's option_2 (columns of PDF417, size of Aztec/Data Matrix), 0 = auto
+  int Option1 = -1;     // zint's option_1 (error correction of PDF417/Aztec), -1 = its default
+  int Option2 = 0;      // zint's option_2 (columns of PDF417, size of Aztec/Data Matrix), 0 = auto
+  std::string Primary;  // MaxiCode modes 2 and 3: the structured carrier message
 };
 
 // The data bytes as the given symbology, or the library's reason why not.

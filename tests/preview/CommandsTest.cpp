@@ -27,6 +27,11 @@ std::vector<std::string> Problems(const TReceipt& r) {
 
 std::string Len16(size_t n) { return {static_cast<char>(n & 0xff), static_cast<char>(n >> 8)}; }
 
+std::string HexBytesOf(int n) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[n >> 4 & 15], kDigits[n & 15]};
+}
+
 // Recognised commands that print nothing are stepped over whole: no mark,
 // and none of their parameter bytes turns into text.
 TEST(PreviewCommands, SilentCommandsAreSteppedOverWhole) {
@@ -93,6 +98,27 @@ TEST(PreviewCommands, MalformedCommandsAreMarkedOnce) {
   }
 }
 
+// A command whose parameters do not fit is marked with them, and none of
+// them prints as text.
+TEST(PreviewCommands, ParametersThatDoNotFitAreNotText) {
+  const std::string cases[] = {
+      "\x1dk\x04"s + std::string(300, 'A'),  // GS k: no NUL within 255 data bytes
+      "\x1dk\x04"s + std::string(20, 'A'),   // ... nor before the line ends
+      "\x1d(k\x03\x00\x32\x41\x39"s,         // MaxiCode mode 9
+      "\x1bM\x07"s,                          // no font 7
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 8)));
+    const TReceipt r = EscPos("antes\n" + bytes + "\ndepois\n");
+    ASSERT_EQ(Problems(r).size(), 1u);
+    EXPECT_TRUE(Problems(r)[0].starts_with("parâmetro inválido: ")) << Problems(r)[0];
+    std::vector<std::string> lines;
+    for (const TTextLine& line : r.Lines) lines.push_back(LineText(line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"antes", "depois"}));
+    EXPECT_TRUE(r.Bars.empty());
+  }
+}
+
 // Character tables by ICU's converters, in the makers' numbering, and the
 // international sets' national characters.
 TEST(PreviewCommands, CharacterTables) {
@@ -122,6 +148,56 @@ TEST(PreviewCommands, CharacterTables) {
     EXPECT_EQ(Problems(r), std::vector<std::string>{});
     ASSERT_EQ(r.Lines.size(), 1u);
     EXPECT_EQ(LineText(r.Lines[0]), c.text);
+  }
+}
+
+// Every ESC t page of Epson's list that the preview draws, in its own
+// characters (expected texts from the code pages' published tables), and
+// a page it cannot draw: replacement boxes and one mark, never the previous
+// table's characters, until a known table comes.
+TEST(PreviewCommands, EpsonCodeTables) {
+  struct Case {
+    int n;
+    std::string bytes;
+    std::string text;  // UTF-8
+  };
+  const Case cases[] = {
+      {1, "\x9c\x95\x91\x9d\x96\x8f\x9e\x90\x9f\x80\x87"s, "╭─┬╮│┼╰┴╯▁█"},  // line drawing
+      {1, "\xb1\xb2\xb3\xdd\xa1\xf1\xf4"s, "ｱｲｳﾝ｡円日"},                    // katakana, kanji
+      {11, "\xa4\xa5\xa6"s, "ΑΒΓ"},                                         // PC851 Greek
+      {13, "\xd5\x98\x9e"s, "€İŞ"},                                         // PC857 with the euro
+      {14, "\x80\x98"s, "Αα"},                                              // PC737
+      {15, "\xc1\xf9"s, "Αω"},                                              // ISO8859-7
+      {19, "\xd5\x87"s, "€ç"},                                              // PC858
+      {32, "\x98"s, "ء"},                                                   // PC720
+      {33, "\x80"s, "Ć"},                                                   // WPC775
+      {34, "\x80"s, "ђ"},                                                   // PC855
+      {35, "\x8b"s, "Ð"},                                                   // PC861
+      {36, "\x80"s, "א"},                                                   // PC862
+      {38, "\xa4\xd6"s, "Αα"},                                              // PC869
+      {39, "\xa1\xb1"s, "Ąą"},                                              // ISO8859-2
+      {40, "\xa4\xa6\xbc"s, "€ŠŒ"},                                         // ISO8859-15
+      {44, "\xf2"s, "Ґ"},                                                   // PC1125
+      {46, "\xc0"s, "А"},                                                   // WPC1251
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const TReceipt r = EscPos("\x1bt"s + static_cast<char>(c.n) + "A" + c.bytes + "\n");
+    EXPECT_EQ(Problems(r), std::vector<std::string>{});
+    ASSERT_EQ(r.Lines.size(), 1u);
+    EXPECT_EQ(LineText(r.Lines[0]), "A" + c.text);
+  }
+  // PC853, Thai and the user pages are not drawn: boxes after the mark,
+  // ASCII unchanged, and the next known table draws again.
+  for (int n : {12, 20, 30, 53, 255}) {
+    SCOPED_TRACE(n);
+    const TReceipt r =
+        EscPos("\x87\x1bt"s + static_cast<char>(n) + "\x87\x95\x95 ok\x1bt\x03\x87\n");
+    const std::string code = HexBytesOf(n);
+    EXPECT_EQ(Problems(r), std::vector<std::string>{"tabela de caracteres não desenhada: 1B 74 " +
+                                                    code + " (□ no lugar de 80-FF)"});
+    ASSERT_EQ(r.Lines.size(), 1u);
+    EXPECT_EQ(LineText(r.Lines[0]), "ç□□□ okç");
   }
 }
 

@@ -13,6 +13,8 @@
 namespace tillvox::preview::test {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(PreviewEncoders, OtherEncodersReceiptsRenderWhole) {
   struct Case {
     const char* file;
@@ -52,6 +54,38 @@ TEST(PreviewEncoders, OtherEncodersReceiptsRenderWhole) {
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(r)), std::string("encoders_") + c.file),
               Sorted(c.symbols));
   }
+}
+
+// receiptline (fixtures/make-receiptline.mjs) draws its rules and table
+// borders with the Katakana table's line characters and switches tables
+// for each accented letter and the euro sign: every character as printed,
+// nothing marked, both symbols readable.
+TEST(PreviewEncoders, ReceiptlineRulesAndTables) {
+  const std::string bytes =
+      tillvox::test::ReadFile(TILLVOX_SOURCE_DIR "/tests/preview/fixtures/receiptline.bin");
+  ASSERT_FALSE(bytes.empty());
+  const TReceipt r = InterpretReceipt(ProfileForModel("Epson TM-T20"), bytes);
+  for (const TMark& m : r.Marks) EXPECT_NE(m.Kind, TMarkKind::Problem) << m.Text;
+  std::string dashes;
+  for (int i = 0; i < 48; ++i) dashes += "─";
+  for (const std::string& line : {"Padaria Tillvox"s, "São João, pão de açúcar"s, dashes,
+                                  "Pão francês€ 3,50"s, "Café€ 6,00"s}) {
+    EXPECT_NE(FindLine(r, line), nullptr) << line;
+  }
+  // The bordered table: corners and joints of the Katakana page.
+  std::vector<std::string> texts;
+  for (const TTextLine& line : r.Lines) texts.push_back(LineText(line));
+  const auto has = [&](const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("╭───")) << testing::PrintToString(texts);
+  EXPECT_TRUE(has("─┬─"));
+  EXPECT_TRUE(has("───╯"));
+  EXPECT_TRUE(has("│Total"));
+  EXPECT_FALSE(has("ò")) << "no rule drawn with PC437's characters";
+  EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(r)), "encoders_receiptline"),
+            Sorted({"5901234123457", "https://tillvox.example/rl/789"}));
 }
 
 }  // namespace

@@ -235,6 +235,79 @@ TEST(PreviewLayout, UnknownAndMalformedCommandsAreMarked) {
   }
 }
 
+// A problem inside a line goes under it: the line keeps its text and its one
+// feed, no blank line follows the mark, and the next line starts right
+// under the mark.
+TEST(PreviewLayout, MarkInsideALineGoesUnderIt) {
+  const TReceipt r =
+      InterpretReceipt(Profile(TCommandSet::EscPos), "Total\x1bZ 6,00\nTroco\x1bt\x63\ndepois\n"s);
+  ASSERT_EQ(r.Lines.size(), 3u);
+  EXPECT_EQ(LineText(r.Lines[0]), "Total 6,00");
+  EXPECT_EQ(LineText(r.Lines[1]), "Troco");
+  ASSERT_EQ(r.Marks.size(), 2u);
+  EXPECT_EQ(r.Marks[0].Offset, 5u);
+  // Each line: its 30-dot feed, then its mark's row.
+  EXPECT_DOUBLE_EQ(r.Marks[0].Y, 30);
+  EXPECT_DOUBLE_EQ(LineTop(r.Lines[1]), 30 + 22);
+  EXPECT_DOUBLE_EQ(r.Marks[1].Y, 30 + 22 + 30);
+  EXPECT_DOUBLE_EQ(LineTop(r.Lines[2]), r.Marks[1].Y + 22) << "no blank line after the mark";
+}
+
+// On 58 mm paper a long mark's text is broken into lines inside the paper,
+// and the receipt keeps room for them.
+TEST(PreviewLayout, LongMarksStayOnNarrowPaper) {
+  const int paper = 32 * 12;
+  const TReceipt r = InterpretReceipt(Profile(TCommandSet::EscPos, {32, 42, 16}),
+                                      "antes\n\x1bt\x63\x1cp\x01\x30"s + "depois\n");
+  ASSERT_EQ(r.Marks.size(), 2u);
+  const TTextLine* after = FindLine(r, "depois");
+  ASSERT_NE(after, nullptr);
+  for (const TMark& m : r.Marks) EXPECT_EQ(m.Rows, 2) << m.Text;
+  EXPECT_GE(LineTop(*after), r.Marks[1].Y + 22 + 16);
+  const TPreviewImage image = DrawReceipt(r);
+  ASSERT_EQ(image.Width, paper + 2 * kImageMargin);
+  // Right of the print area: blank paper, then the background.
+  for (int y = static_cast<int>(r.Marks[0].Y); y < LineTop(*after); ++y) {
+    for (int x = kImageMargin + paper; x < image.Width; ++x) {
+      const bool margin = x < kImageMargin + paper + kPaperMargin;
+      ASSERT_EQ(image.Grey(x, y + kImageMargin), margin ? 255 : 255 - 38) << x << "," << y;
+    }
+  }
+  // The second line of each mark carries text.
+  for (const TMark& m : r.Marks) {
+    const int top = static_cast<int>(m.Y) + 22;
+    int dots = 0;
+    for (int y = top; y < top + 12; ++y) {
+      for (int x = kImageMargin + 4; x < kImageMargin + paper - 4; ++x) {
+        dots += image.Grey(x, y + kImageMargin) < 200;
+      }
+    }
+    EXPECT_GT(dots, 40) << m.Text;
+  }
+}
+
+// Font C (ESC M 2): 8 x 16 dots, 72 columns on 80 mm paper; ESC ! goes back
+// to font A or B; a font the preview does not know is marked.
+TEST(PreviewLayout, FontC) {
+  const std::string full(72, '8');
+  const TReceipt r = InterpretReceipt(
+      Profile(TCommandSet::EscPos),
+      "\x1bM\x02"s + full + "\n" + full + "8\n\x1b!\x00"s + "A\x1bM\x32" + "B\x1bM\x07" + "C\n");
+  ASSERT_EQ(r.Lines.size(), 4u);
+  ASSERT_EQ(r.Lines[0].Glyphs.size(), 72u);
+  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[0].Width, 8);
+  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[0].Height, 16);
+  EXPECT_NEAR(r.Lines[0].Glyphs.back().X + 8, 576, 0.01);
+  EXPECT_EQ(r.Lines[2].Glyphs.size(), 1u) << "the 73rd character wraps";
+  const TTextLine& last = r.Lines[3];
+  ASSERT_EQ(LineText(last), "ABC");
+  EXPECT_DOUBLE_EQ(last.Glyphs[0].Width, 12);
+  EXPECT_DOUBLE_EQ(last.Glyphs[1].Width, 8);
+  EXPECT_DOUBLE_EQ(last.Glyphs[2].Width, 8) << "ESC M 7 keeps font C";
+  ASSERT_EQ(r.Marks.size(), 1u);
+  EXPECT_EQ(r.Marks[0].Text, "parâmetro inválido: 1B 4D 07");
+}
+
 TEST(PreviewLayout, TruncatedStreamRendersWhatItHas) {
   const std::string whole = "linha\nmeio"s;
   for (const std::string& tail :

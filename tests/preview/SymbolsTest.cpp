@@ -2,6 +2,9 @@
 // real zbarimg, to exactly the data that was sent.
 #include <gtest/gtest.h>
 
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ReadBarcode.h>
+
 #include <algorithm>
 #include <string>
 
@@ -66,6 +69,115 @@ TEST(PreviewSymbols, DecodeToTheDataSent) {
     const TReceipt receipt = InterpretReceipt(Profile(c.set), c.bytes);
     EXPECT_TRUE(receipt.Marks.empty()) << receipt.Marks.front().Text;
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), c.name), Sorted(c.expected));
+  }
+}
+
+// The GS1 symbols of GS k (74-78) read back with zbarimg, whose raw output
+// gives the application identifiers without their parentheses (and the
+// DataBar's implied (01) and check digit).
+TEST(PreviewSymbols, Gs1SymbolsDecode) {
+  struct Case {
+    std::string bytes;
+    std::string decoded;
+  };
+  const std::string gs1 = "(01)09501101530003(17)250101(10)AB12";
+  const Case cases[] = {
+      {"\x1dk\x4a"s + static_cast<char>(gs1.size() + 2) + "{1" + gs1,
+       "010950110153000317250101"
+       "10AB12"},
+      {"\x1dk\x4b\x0d"
+       "0950110153000"s,
+       "0109501101530003"},
+      {"\x1dk\x4c\x0d"
+       "0950110153000"s,
+       "0109501101530003"},
+      {"\x1dk\x4e"s + static_cast<char>(gs1.size()) + gs1,
+       "010950110153000317250101"
+       "10AB12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const TReceipt r = InterpretReceipt(
+        Profile(TCommandSet::EscPos), "\x1b\x61\x01\x1dw\x02\x1dh\x50\x1dH\x02"s + c.bytes + "\n");
+    EXPECT_TRUE(r.Marks.empty()) << r.Marks.front().Text;
+    ASSERT_EQ(r.Bars.size(), 1u);
+    EXPECT_EQ(ZbarDecode(EncodePng(DrawReceipt(r)), "gs1"), std::vector<std::string>{c.decoded});
+  }
+  // The human-readable text shows the identifiers in parentheses.
+  const TReceipt r = InterpretReceipt(Profile(TCommandSet::EscPos),
+                                      "\x1dH\x02\x1dk\x4a"s + static_cast<char>(gs1.size()) + gs1);
+  EXPECT_NE(FindLine(r, gs1), nullptr);
+}
+
+// The data of the MaxiCode in the drawn receipt, read with zxing-cpp (which
+// reads MaxiCode only alone in its picture), or "" when none is found.
+std::string MaxiCodeData(const TReceipt& r) {
+  const TPreviewImage image = DrawReceipt(r);
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::MaxiCode);
+  hints.setIsPure(true);
+  const ZXing::Result result = ZXing::ReadBarcode(
+      {image.Pixels.data(), image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride},
+      hints);
+  return result.isValid() ? std::string(result.bytes().begin(), result.bytes().end()) : "";
+}
+
+std::string MaxiCodeBytes(char mode, const std::string& data) {
+  return "\x1d(k\x03\x00\x32\x41"s + mode + "\x1d(k"s + Len16(data.size() + 3) + "\x32\x50\x30" +
+         data + "\x1d(k\x03\x00\x32\x51\x30"s;
+}
+
+// MaxiCode (GS ( k cn 50): its hexagons and rings as zint draws them, about
+// an inch across, read back with their data; in modes 2 and 3 the postal
+// code, country and service class lead the data, as Epson's printers take
+// them, and come back in the reader's structured form.
+TEST(PreviewSymbols, MaxiCodeDecodes) {
+  struct Case {
+    char mode;
+    std::string data;
+    std::string decoded;
+  };
+  const Case cases[] = {
+      {'4', "Tillvox MaxiCode 0123456789", "Tillvox MaxiCode 0123456789"},
+      {'2',
+       "[)>\x1e"
+       "01\x1d"
+       "96"
+       "152382802\x1d"
+       "840\x1d"
+       "001"
+       "1Z00004951",
+       "[)>\x1e"
+       "01\x1d"
+       "96152382802\x1d"
+       "840\x1d"
+       "001\x1d"
+       "1Z00004951"},
+      {'2',
+       "123456789\x1d"
+       "76\x1d"
+       "1"
+       "Tillvox",
+       "123456789\x1d"
+       "076\x1d"
+       "001\x1dTillvox"},
+      {'3',
+       "B1050\x1d"
+       "56\x1d"
+       "999"
+       "Tillvox",
+       "B1050 \x1d"
+       "056\x1d"
+       "999\x1dTillvox"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.data));
+    const TReceipt r = InterpretReceipt(Profile(TCommandSet::EscPos),
+                                        "\x1b\x61\x01"s + MaxiCodeBytes(c.mode, c.data));
+    EXPECT_TRUE(r.Marks.empty()) << r.Marks.front().Text;
+    ASSERT_EQ(r.Matrices.size(), 1u);
+    EXPECT_NEAR(r.Matrices[0].Columns, 25.4 * 8 * 1.1, 25);
+    EXPECT_EQ(MaxiCodeData(r), c.decoded);
   }
 }
 
