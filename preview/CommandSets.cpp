@@ -144,18 +144,37 @@ constexpr Command kSiFamily[] = {
     {"\x1bm"sv, Op::CutPartial, 0},
 };
 
+// Bematech's switch between its two command sets, in both of them: GS F9h
+// SP n for the moment and GS F9h 1Fh 1 back (MP-4200 TH Programmer's Manual
+// rev. 1.0, p. 10), GS F9h 5 n kept in the printer (MP-4000 TH
+// Programmer's Manual rev. 1.4, p. 14); GS F9h C 00h asks which is in force.
+constexpr Command kBematechSwitch[] = {
+    {"\x1d\xf9 "sv, Op::CommandSetSwitch, 1},
+    {"\x1d\xf9\x35"sv, Op::CommandSetSwitch, 1},
+    {"\x1d\xf9\x1f"sv, Op::CommandSetSwitch, 1},
+    {"\x1d\xf9\x43"sv, Op::Silent, 1},
+};
+
+// ESC/Bema. ESC ! n is its print mode (MP-4000 TH Programmer's Manual
+// rev. 1.4, p. 30) and ESC * ! its 24-dot picture (MP-4200 TH Programmer's
+// Manual rev. 1.0, p. 26).
 constexpr Command kBematechOnly[] = {
     {"\x1b\x61"sv, Op::Align, 1},
     {"\x1b\x34"sv, Op::ItalicOn, 0},
     {"\x1b\x35"sv, Op::ItalicOff, 0},
     {"\x1bw"sv, Op::CutFull, 0},
     {"\x1bv"sv, Op::Drawer, 1},
-    {"\x1d\xf9 "sv, Op::Silent, 1},
+    {"\x1b!"sv, Op::PrintMode, 1},
+    {"\x1b*"sv, Op::BitImage, 0},
     {"\x1dkQ"sv, Op::QrBematech, 0},
     {"\x1dv0"sv, Op::RasterImage, 0},
 };
 
+// Daruma. SO starts the expanded mode and DC4 the normal one (Manual da
+// impressora DR700, rev. 06, command table).
 constexpr Command kDarumaOnly[] = {
+    {"\x0e"sv, Op::WideOn, 0},
+    {"\x14"sv, Op::WideOff, 0},
     {"\x1b!"sv, Op::PrintMode, 1},
     {"\x1b\x34"sv, Op::ItalicParam, 1},
     {"\x1bj"sv, Op::Align, 1},
@@ -224,7 +243,8 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
   static const CommandSetTable kEscPosSet = Join({kReceiptBasics, kEscPosOnly});
   static const CommandSetTable kDatecsSet = Join({kReceiptBasics, kEscPosOnly, kDatecsOnly});
   static const CommandSetTable kDieboldSet = Join({kReceiptBasics, kEscPosOnly, kDieboldOnly});
-  static const CommandSetTable kBematechSet = Join({kReceiptBasics, kSiFamily, kBematechOnly});
+  static const CommandSetTable kBematechSet =
+      Join({kReceiptBasics, kSiFamily, kBematechOnly, kBematechSwitch});
   static const CommandSetTable kDarumaSet = Join({kReceiptBasics, kSiFamily, kDarumaOnly});
   static const CommandSetTable kEscPSet = Join({kEscP});
   static const CommandSetTable kPlainSet = Join({kPlainText});
@@ -245,6 +265,11 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
       break;
   }
   return kPlainSet;
+}
+
+const CommandSetTable& BematechEscPosCommands() {
+  static const CommandSetTable kSet = Join({kReceiptBasics, kEscPosOnly, kBematechSwitch});
+  return kSet;
 }
 
 }  // namespace tillvox::preview::detail

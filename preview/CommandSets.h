@@ -63,6 +63,9 @@ enum class Op : uint8_t {
   QrDatecs,
   QrDaruma,
   BarcodeDaruma,
+  CommandSetSwitch,  // Bematech GS F9h: ESC/Bema or ESC/POS from here on
+  WideOn,            // Daruma SO / DC4: expanded on, back to normal
+  WideOff,
   Condensed,
   CancelCondensed,
   DoubleWidth,
@@ -97,5 +100,7 @@ struct CommandSetTable {
 
 // The commands of a model's command set.
 const CommandSetTable& CommandsOf(TCommandSet set);
+// A Bematech's ESC/POS mode: ESC/POS and the commands that switch back.
+const CommandSetTable& BematechEscPosCommands();
 
 }  // namespace tillvox::preview::detail

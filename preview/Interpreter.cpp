@@ -28,7 +28,10 @@ bool IsPrefix(unsigned char byte) {
 }  // namespace
 
 Interpreter::Interpreter(const TPreviewProfile& profile, std::string_view bytes)
-    : profile_(profile), bytes_(bytes), commands_(CommandsOf(profile.CommandSet)) {
+    : profile_(profile),
+      bytes_(bytes),
+      commands_(&CommandsOf(profile.CommandSet)),
+      set_(profile.CommandSet) {
   textWidth_ = std::max(1, profile.Columns[0]) * kDotsPerColumn;
   paper_ = std::max(textWidth_, std::min(profile.Dots, kMaxPaperDots));
   receipt_.PaperWidth = paper_;
@@ -49,7 +52,7 @@ TReceipt Interpreter::Run() {
 const Command* Interpreter::Match(std::string_view rest, bool& partial) const {
   const Command* best = nullptr;
   partial = false;
-  for (const Command& c : commands_.ByFirst[static_cast<unsigned char>(rest[0]) & 31]) {
+  for (const Command& c : commands_->ByFirst[static_cast<unsigned char>(rest[0]) & 31]) {
     if (rest.starts_with(c.Code)) {
       if (!best || c.Code.size() > best->Code.size()) best = &c;
     } else if (c.Code.starts_with(rest)) {
@@ -89,8 +92,9 @@ void Interpreter::Step() {
   const size_t head = best->Code.size() + best->Params;
   if (rest.size() < head) return Incomplete(rest.size());
   const std::string_view params = rest.substr(best->Code.size(), best->Params);
+  take_ = 0;
   const size_t consumed = Execute(*best, rest, params);
-  pos_ += std::max(consumed, head);
+  pos_ += take_ != 0 ? take_ : std::max(consumed, head);
 }
 
 constexpr Interpreter::HandlerTable Interpreter::Handlers() {
@@ -102,12 +106,13 @@ constexpr Interpreter::HandlerTable Interpreter::Handlers() {
     }
   };
   set({Op::LineFeed, Op::CarriageReturn, Op::Tab, Op::FormFeed, Op::Init, Op::Silent,
-       Op::LengthPrefixed, Op::RealTimeDle},
+       Op::LengthPrefixed, Op::RealTimeDle, Op::CommandSetSwitch},
       &Interpreter::Flow);
   set({Op::PrintMode,       Op::BoldParam,   Op::BoldOn,     Op::BoldOff,    Op::ItalicParam,
        Op::ItalicOn,        Op::ItalicOff,   Op::Underline,  Op::FontSelect, Op::CharSize,
        Op::CharSpacing,     Op::Reverse,     Op::UpsideDown, Op::Rotate,     Op::Condensed,
-       Op::CancelCondensed, Op::DoubleWidth, Op::Pitch10,    Op::Pitch12,    Op::Pitch15},
+       Op::CancelCondensed, Op::DoubleWidth, Op::Pitch10,    Op::Pitch12,    Op::Pitch15,
+       Op::WideOn,          Op::WideOff},
       &Interpreter::Style);
   set({Op::FeedLines, Op::FeedDots, Op::FeedDots180, Op::ReverseFeed, Op::LineSpacing,
        Op::LineSpacing180, Op::LineSpacingEighth, Op::DefaultSpacing},
@@ -151,7 +156,7 @@ bool SmallValue(unsigned value) { return value <= 2 || (value >= '0' && value <=
 
 }  // namespace
 
-size_t Interpreter::Flow(const Command& c, std::string_view rest, std::string_view) {
+size_t Interpreter::Flow(const Command& c, std::string_view rest, std::string_view p) {
   switch (c.Action) {
     case Op::LineFeed:
     case Op::FormFeed:
@@ -164,9 +169,10 @@ size_t Interpreter::Flow(const Command& c, std::string_view rest, std::string_vi
       Tab();
       break;
     case Op::Init:
-      FlushLineIfPending();
-      mode_ = PrintMode{};
-      mode_.Table = &DefaultCodeTable(profile_.CommandSet);
+      Initialize();
+      break;
+    case Op::CommandSetSwitch:
+      SwitchCommandSet(c, rest, P(p, 0));
       break;
     case Op::LengthPrefixed:
       return LengthPrefixed(rest, c.Code.size() + c.Params);
@@ -196,7 +202,13 @@ size_t Interpreter::Style(const Command& c, std::string_view rest, std::string_v
       mode_.Bold = c.Action == Op::BoldOn;
       break;
     case Op::ItalicParam:
-      mode_.Italic = P(p, 0) & 1;
+      // Daruma's ESC 4 n takes 0/1 or '0'/'1' (an encoder's bare ESC/P
+      // ESC 4 is followed by text).
+      if (P(p, 0) <= 1 || P(p, 0) == '0' || P(p, 0) == '1') {
+        mode_.Italic = P(p, 0) & 1;
+      } else {
+        Unfit(c, rest);
+      }
       break;
     case Op::ItalicOn:
     case Op::ItalicOff:
@@ -244,6 +256,10 @@ size_t Interpreter::Style(const Command& c, std::string_view rest, std::string_v
       break;
     case Op::DoubleWidth:
       mode_.WidthMul = P(p, 0) & 1 ? 2 : 1;
+      break;
+    case Op::WideOn:
+    case Op::WideOff:
+      mode_.WidthMul = c.Action == Op::WideOn ? 2 : 1;
       break;
     case Op::Pitch10:
     case Op::Pitch12:
@@ -446,7 +462,7 @@ size_t Interpreter::Symbols(const Command& c, std::string_view rest, std::string
 }
 
 void Interpreter::SelectCodeTable(std::string_view rest, size_t len, int n) {
-  if (const TCharTable* table = CodeTableFor(profile_.CommandSet, n)) {
+  if (const TCharTable* table = CodeTableFor(set_, n)) {
     mode_.Table = table;
   } else {
     // The printer prints this table's characters, not the previous one's:
@@ -454,6 +470,39 @@ void Interpreter::SelectCodeTable(std::string_view rest, size_t len, int n) {
     mode_.Table = &ReplacementTable();
     Problem(FormatMessage(SCodeTable.Value(), HexBytes(rest.substr(0, len))));
   }
+}
+
+// ESC @, and the start of a command set: the print mode as at power on.
+void Interpreter::Initialize() {
+  FlushLineIfPending();
+  mode_ = PrintMode{};
+  mode_.Table = &DefaultCodeTable(set_);
+}
+
+// Bematech GS F9h SP n / GS F9h 5 n: ESC/Bema for n = 0 or 30h, ESC/POS for
+// 1 or 31h, the second kept as the configured set; GS F9h 1Fh 1 returns to
+// that. The printer starts the set as ESC @ leaves it (MP-4200 TH
+// Programmer's Manual rev. 1.0, p. 10).
+void Interpreter::SwitchCommandSet(const Command& c, std::string_view rest, unsigned n) {
+  bool escPos = configuredEscPos_;
+  if (c.Code[2] == '\x1f') {
+    if (n != '1') return Invalid(rest, c.Code.size() + 1);
+  } else if (n <= 1 || n == '0' || n == '1') {
+    escPos = n % 48 == 1;
+    if (c.Code[2] == '5') configuredEscPos_ = escPos;
+  } else {
+    return Invalid(rest, c.Code.size() + 1);
+  }
+  set_ = escPos ? TCommandSet::EscPos : profile_.CommandSet;
+  commands_ = escPos ? &BematechEscPosCommands() : &CommandsOf(profile_.CommandSet);
+  Initialize();
+}
+
+// A parameter byte that is not one the command takes: marked, and the
+// printer reads it as what follows the command.
+void Interpreter::Unfit(const Command& c, std::string_view rest) {
+  Invalid(rest, c.Code.size() + c.Params);
+  take_ = c.Code.size();
 }
 
 // ESC D n1 ... nk NUL: tab stops in columns of the current cell width.

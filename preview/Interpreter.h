@@ -173,6 +173,9 @@ class Interpreter {
   size_t LengthPrefixed(std::string_view rest, size_t code);
   bool LengthField(std::string_view rest, size_t at, size_t& length);
   void SelectCodeTable(std::string_view rest, size_t len, int n);
+  void Initialize();
+  void SwitchCommandSet(const Command& c, std::string_view rest, unsigned n);
+  void Unfit(const Command& c, std::string_view rest);
 
   // Layout: Interpreter.cpp.
   void Advance(double dots);
@@ -242,7 +245,11 @@ class Interpreter {
 
   const TPreviewProfile& profile_;
   std::string_view bytes_;
-  const CommandSetTable& commands_;
+  const CommandSetTable* commands_;
+  // The command set in force: the model's own, or ESC/POS on a Bematech
+  // switched to it (GS F9h); configuredEscPos_ is the one it returns to.
+  TCommandSet set_;
+  bool configuredEscPos_ = false;
   size_t pos_ = 0;
   int paper_ = 0;      // dots across the print area
   int textWidth_ = 0;  // dots across the normal font's columns
@@ -255,6 +262,7 @@ class Interpreter {
   std::string qrData_;
   TReceipt receipt_;
   size_t start_ = 0;  // where the command being run starts
+  size_t take_ = 0;   // set by Unfit: the command ends at its code
   std::vector<TRaster> lineImages_;
   double lineImageHeight_ = 0;  // the tallest of them, in fractional rows
   int lineLeft_ = 0;

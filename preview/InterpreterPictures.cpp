@@ -143,6 +143,8 @@ bool Interpreter::BitImageModeOf(int m, BitImageMode& mode) const {
         return false;
     }
   }
+  // ESC/Bema has the 24-dot double density only (ESC * !).
+  if (set_ == TCommandSet::Bematech && m != 33) return false;
   // 8-dot modes print each dot three rows high, single density two dots
   // wide.
   switch (m) {

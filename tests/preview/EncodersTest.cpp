@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,75 @@ TEST(PreviewEncoders, ReceiptlineRulesAndTables) {
   EXPECT_FALSE(has("ò")) << "no rule drawn with PC437's characters";
   EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(r)), "encoders_receiptline"),
             Sorted({"5901234123457", "https://tillvox.example/rl/789"}));
+}
+
+// escpos-buffer's Bematech MP-4200 TH job switches between ESC/Bema and
+// ESC/POS (GS F9h 5 n) and sends each set's own commands; the picture is two
+// 24-dot bands of ESC * ! in either set and must come out dot for dot.
+TEST(PreviewEncoders, BematechJobFollowsItsCommandSetSwitches) {
+  const std::string bytes = tillvox::test::ReadFile(
+      std::string(TILLVOX_SOURCE_DIR "/tests/preview/fixtures/escpos-buffer-mp4200th.bin"));
+  ASSERT_FALSE(bytes.empty());
+  const TReceipt r = InterpretReceipt(ProfileForModel("Bematech MP-4200 TH"), bytes);
+  std::vector<TMarkKind> kinds;
+  for (const TMark& m : r.Marks) {
+    EXPECT_NE(m.Kind, TMarkKind::Problem) << m.Text;
+    kinds.push_back(m.Kind);
+  }
+  EXPECT_EQ(kinds, std::vector<TMarkKind>{TMarkKind::PartialCut});
+
+  struct Line {
+    const char* text;
+    uint8_t style;
+    uint8_t underline;
+    double widthMul, height;
+  };
+  const Line expected[] = {
+      {"ESC/Bema", gsBold, 0, 1, 24}, {"Sublinhado", 0, 1, 1, 24}, {"Italico", gsItalic, 0, 1, 24},
+      {"Largo", 0, 0, 2, 24},         {"Alto", 0, 0, 1, 48},       {"ESC/POS", gsBold, 0, 1, 24},
+      {"Grande", 0, 0, 2, 48},        {"Fim", 0, 0, 1, 24},
+  };
+  ASSERT_EQ(r.Lines.size(), std::size(expected));
+  const double cell = r.Lines[0].Glyphs[0].Width;
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Line& e = expected[i];
+    SCOPED_TRACE(e.text);
+    EXPECT_EQ(LineText(r.Lines[i]), e.text);
+    for (const TGlyph& g : r.Lines[i].Glyphs) {
+      EXPECT_EQ(g.Style, e.style);
+      EXPECT_EQ(g.Underline, e.underline);
+      EXPECT_DOUBLE_EQ(g.Width, cell * e.widthMul);
+      EXPECT_DOUBLE_EQ(g.Height, e.height);
+    }
+  }
+
+  // The logo the script draws: a ring around a square, 48 x 48.
+  std::vector<uint8_t> logo(48 * 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const double r2 = (x - 23.5) * (x - 23.5) + (y - 23.5) * (y - 23.5);
+      logo[y * 48 + x] =
+          (r2 > 19 * 19 && r2 < 23 * 23) || (std::abs(x - 23.5) < 8 && std::abs(y - 23.5) < 8);
+    }
+  }
+  // Two pictures of two bands each: centred under ESC/Bema, at the margin
+  // under ESC/POS, each band right under the one before.
+  ASSERT_EQ(r.Rasters.size(), 4u);
+  for (size_t picture = 0; picture < 2; ++picture) {
+    SCOPED_TRACE(picture);
+    const TRaster& top = r.Rasters[2 * picture];
+    const TRaster& bottom = r.Rasters[2 * picture + 1];
+    EXPECT_EQ(top.X, picture == 0 ? (r.PaperWidth - 48) / 2 : 0);
+    EXPECT_EQ(bottom.X, top.X);
+    EXPECT_EQ(bottom.Y, top.Y + top.Height);
+    std::vector<uint8_t> dots;
+    for (const TRaster* band : {&top, &bottom}) {
+      ASSERT_EQ(band->Width, 48);
+      ASSERT_EQ(band->Height, 24);
+      for (uint8_t d : band->Dots) dots.push_back(d != 0);
+    }
+    EXPECT_EQ(dots, logo);
+  }
 }
 
 }  // namespace

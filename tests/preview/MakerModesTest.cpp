@@ -1,0 +1,101 @@
+// The makers' own modes: a Bematech reads ESC/Bema or ESC/POS as GS F9h
+// last chose, and a command whose parameter is not one it takes is marked
+// without eating the text after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PreviewSupport.h"
+
+namespace tillvox::preview::test {
+namespace {
+
+using namespace std::string_literals;
+
+// ESC E tells the two sets apart: ESC/Bema's takes no parameter (the 01
+// after it is a stray control byte, marked), ESC/POS's takes one.
+TEST(PreviewMakerModes, BematechFollowsItsCommandSetSwitch) {
+  const std::string bemaBold = "\x1b\x45X\n"s;
+  const std::string posBold = "\x1b\x45\x01X\n"s;
+  struct Case {
+    const char* name;
+    std::string bytes;  // ends with a bold X in the set then in force
+  };
+  const Case cases[] = {
+      {"ESC/Bema at power on", bemaBold},
+      {"ESC/POS for the moment", "\x1d\xf9\x20\x01"s + posBold},
+      {"ESC/POS as a digit", "\x1d\xf9\x20\x31"s + posBold},
+      {"back to the configured ESC/Bema", "\x1d\xf9\x20\x31\x1d\xf9\x1f\x31"s + bemaBold},
+      {"ESC/POS configured", "\x1d\xf9\x35\x31"s + posBold},
+      {"back to the configured ESC/POS",
+       "\x1d\xf9\x35\x31\x1d\xf9\x20\x30"s + bemaBold + "\x1d\xf9\x1f\x31"s + posBold},
+      {"ESC/Bema configured", "\x1d\xf9\x35\x31\x1d\xf9\x35\x30"s + bemaBold},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TReceipt r = InterpretReceipt(Profile(TCommandSet::Bematech), c.bytes);
+    for (const TMark& m : r.Marks) ADD_FAILURE() << m.Text;
+    ASSERT_FALSE(r.Lines.empty());
+    EXPECT_EQ(LineText(r.Lines.back()), "X");
+    EXPECT_EQ(r.Lines.back().Glyphs[0].Style, gsBold);
+  }
+}
+
+// Each switch starts the set as ESC @ leaves it: the print mode and the
+// character table of the set before do not carry over.
+TEST(PreviewMakerModes, BematechSwitchStartsTheSetAfresh) {
+  const TReceipt r =
+      InterpretReceipt(Profile(TCommandSet::Bematech), "\x1b\x45\x1bW\x01\x1d\xf9\x20\x31\xe7\n"s);
+  ASSERT_EQ(r.Lines.size(), 1u);
+  EXPECT_TRUE(r.Marks.empty());
+  const TGlyph& g = r.Lines[0].Glyphs[0];
+  EXPECT_EQ(g.Style, 0);
+  EXPECT_DOUBLE_EQ(g.Width, 12);
+  // ESC/POS's table at power on is PC437, where E7 is tau.
+  EXPECT_EQ(g.Code, U'τ');
+}
+
+// Daruma's SO and DC4: expanded letters, then normal ones on the same line.
+TEST(PreviewMakerModes, DarumaExpandedBySoAndDc4) {
+  const TReceipt r = InterpretReceipt(Profile(TCommandSet::Daruma),
+                                      "\x0e"
+                                      "AB"
+                                      "\x14"
+                                      "C\n"s);
+  EXPECT_TRUE(r.Marks.empty());
+  ASSERT_EQ(r.Lines.size(), 1u);
+  ASSERT_EQ(LineText(r.Lines[0]), "ABC");
+  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[0].Width, 24);
+  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[1].Width, 24);
+  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[2].Width, 12);
+}
+
+// A parameter the printer does not take is marked with its bytes; the text
+// around it prints whole.
+TEST(PreviewMakerModes, UnfitParametersAreMarkedNotEaten) {
+  struct Case {
+    TCommandSet set;
+    std::string bytes;
+    std::string mark;
+  };
+  const Case cases[] = {
+      // Daruma's ESC 4 n without its n: the next letter stays text.
+      {TCommandSet::Daruma, "\x1b\x34"s, "parâmetro inválido: 1B 34 64"},
+      {TCommandSet::Bematech, "\x1d\xf9\x20\x02"s, "parâmetro inválido: 1D F9 20 02"},
+      {TCommandSet::Bematech, "\x1d\xf9\x35\x32"s, "parâmetro inválido: 1D F9 35 32"},
+      {TCommandSet::Bematech, "\x1d\xf9\x1f\x30"s, "parâmetro inválido: 1D F9 1F 30"},
+      // ESC/Bema's ESC * has the 24-dot double density (m = 33) only.
+      {TCommandSet::Bematech, "\x1b*\x00\x00\x00"s, "parâmetro inválido: 1B 2A 00 00 00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mark);
+    const TReceipt r = InterpretReceipt(Profile(c.set), "antes\n" + c.bytes + "depois\n");
+    ASSERT_EQ(r.Marks.size(), 1u);
+    EXPECT_EQ(r.Marks[0].Text, c.mark);
+    EXPECT_NE(FindLine(r, "antes"), nullptr);
+    EXPECT_NE(FindLine(r, "depois"), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace tillvox::preview::test
