@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cli/JobScript.h"
-#include "core/Tillvox.h"
 #include "cli/Program.h"
 #include "cli/SerialOptions.h"
 #include "cli/Usage.h"
+#include "core/Tillvox.h"
 #include "localization/VkTranslation.h"
 
 namespace tillvox::cli {

@@ -66,8 +66,11 @@ const ByteCase kCases[] = {
        p.SetFontWidth(fwNormal);
      },
      {"1b 69 02 00", "1b 1e 46 01", "1b 69 02 01", "1b 69 05 05", "1b 1e 46 00", "1b 69 05 02"}},
-    {{kTSP143}, "SetTextSize 7 wide: over ESC i's 6", [](TTillvox& p) { p.SetTextSize(7, 1); },
-     {}, "6"},
+    {{kTSP143},
+     "SetTextSize 7 wide: over ESC i's 6",
+     [](TTillvox& p) { p.SetTextSize(7, 1); },
+     {},
+     "6"},
     {{kTSP143, kTSP650, kMCP3},
      "SetInverted on and off: ESC 4 / ESC 5",
      [](TTillvox& p) {
@@ -97,8 +100,11 @@ const ByteCase kCases[] = {
        p.SetCodePage(cpWindows1252);
      },
      {"1b 1d 74 01", "1b 1d 74 04", "1b 1d 74 06", "1b 1d 74 20"}},
-    {{kTSP143}, "SetCodePage PC850: not in Star's list", [](TTillvox& p) { p.SetCodePage(cpPC850); },
-     {}, "PC850"},
+    {{kTSP143},
+     "SetCodePage PC850: not in Star's list",
+     [](TTillvox& p) { p.SetCodePage(cpPC850); },
+     {},
+     "PC850"},
     {{kTSP143},
      "Print in PC860: converted, LF only",
      [](TTillvox& p) {
@@ -124,7 +130,12 @@ const ByteCase kCases[] = {
     // a raw RS would end the symbol and run the rest as commands.
     {{kTSP143, kTSP650, kMCP3},
      "PrintCode128 with %, RS, DEL, not readable",
-     [](TTillvox& p) { p.PrintCode128("A%\x1e\x7f" "b", csB, false); },
+     [](TTillvox& p) {
+       p.PrintCode128(
+           "A%\x1e\x7f"
+           "b",
+           csB, false);
+     },
      {"1b 62 06 01 01 30 41 25 30 25 5e 25 35 62 1e"}},
     {{kTSP143},
      "PrintBarcode EAN-13, check digit added, digits below, module 2, height 80",
@@ -137,27 +148,37 @@ const ByteCase kCases[] = {
      {"1b 62 00 02 01 50 30 34 32 31 30 30 30 30 35 32 36 34 1e"}},
     {{kTSP143},
      "PrintBarcode Code 39 without digits, module 3, height 40",
-     [](TTillvox& p) { p.PrintBarcode(bkCode39, "AB-12", {3, 40, btNone}); },
+     [](TTillvox& p) {
+       p.PrintBarcode(bkCode39, "AB-12", {3, 40, btNone});
+     },
      {"1b 62 04 01 02 28 41 42 2d 31 32 1e"}},
     {{kTSP143},
      "PrintBarcode ITF, digits above: printed below, module 4",
-     [](TTillvox& p) { p.PrintBarcode(bkITF, "1234", {4, 60, btAbove}); },
+     [](TTillvox& p) {
+       p.PrintBarcode(bkITF, "1234", {4, 60, btAbove});
+     },
      {"1b 62 05 02 03 3c 31 32 33 34 1e"}},
     {{kTSP143},
      "PrintBarcode module 5: over ESC b's modes",
-     [](TTillvox& p) { p.PrintBarcode(bkEAN8, "9638507", {5, 60, btBelow}); },
+     [](TTillvox& p) {
+       p.PrintBarcode(bkEAN8, "9638507", {5, 60, btBelow});
+     },
      {},
      "de 2 a 4 pontos"},
 
     // ------------------------------------------------ QR: ESC GS y (from p. 3-119)
     {{kTSP143, kTSP650, kMCP3},
      "PrintQRCode module 8, level H",
-     [](TTillvox& p) { p.PrintQRCode("abc", {8, qlLevelH}); },
+     [](TTillvox& p) {
+       p.PrintQRCode("abc", {8, qlLevelH});
+     },
      {"1b 1d 79 53 30 02 1b 1d 79 53 32 08 1b 1d 79 53 31 03 "
       "1b 1d 79 44 31 00 03 00 61 62 63 1b 1d 79 50"}},
     {{kTSP143},
      "PrintQRCode module 9: over the cell sizes 1 to 8",
-     [](TTillvox& p) { p.PrintQRCode("abc", {9, qlLevelL}); },
+     [](TTillvox& p) {
+       p.PrintQRCode("abc", {9, qlLevelL});
+     },
      {},
      "9"},
 
@@ -169,7 +190,9 @@ const ByteCase kCases[] = {
       "1b 1d 78 44 03 00 61 62 63 1b 1d 78 50"}},
     {{kTSP143},
      "PrintPDF417 5 columns, level 4, module 2, rows 4",
-     [](TTillvox& p) { p.PrintPDF417("abc", {5, 4, 2, 4}); },
+     [](TTillvox& p) {
+       p.PrintPDF417("abc", {5, 4, 2, 4});
+     },
      {"1b 1d 78 53 30 01 00 05 1b 1d 78 53 32 02 1b 1d 78 53 33 04 1b 1d 78 53 31 04 "
       "1b 1d 78 44 03 00 61 62 63 1b 1d 78 50"}},
     {{kTSP143},
@@ -181,7 +204,9 @@ const ByteCase kCases[] = {
     // --------------------------------------------- pictures: ESC X (p. 3-36)
     {{kTSP143, kTSP650, kMCP3},
      "PrintImage 10x2: one band, three bytes a column",
-     [](TTillvox& p) { p.PrintImage(StarPicture({"#........#", ".#........"}), kStarThreshold); },
+     [](TTillvox& p) {
+       p.PrintImage(StarPicture({"#........#", ".#........"}), kStarThreshold);
+     },
      {"1b 30 1b 58 0a 00 80 00 00 40 00 00 " + Times(21, "00") + " 80 00 00 0a 1b 7a 01"}},
     // Row 24 starts the second band; rows 8 and 23 are the second and
     // third byte of the first.
