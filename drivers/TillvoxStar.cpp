@@ -61,6 +61,7 @@ char BarcodeNumber(TBarcodeKind kind) {
 // ESC b takes UPC-E as its UPC-A form and shortens it itself (p. 3-42): the
 // eight digits 0 d1..d6 c become the twelve of UPC-A, check digit kept.
 std::string UpcaOfUpce(const std::string& upce) {
+  if (upce.size() != 8) return upce;  // not the facade's checked form
   const std::string d = upce.substr(1, 6);
   std::string a = "0";
   switch (d[5]) {
