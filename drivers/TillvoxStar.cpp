@@ -1,9 +1,7 @@
 #include "drivers/TillvoxStar.h"
 
-#include <algorithm>
 #include <string_view>
 
-#include "core/TillvoxBarcode.h"
 #include "drivers/TillvoxESCPOS.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
