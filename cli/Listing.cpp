@@ -151,6 +151,8 @@ const char* FamilyName(TCommandFamily family) {
       return "Daruma";
     case TCommandFamily::EscP:
       return "ESC/P";
+    case TCommandFamily::StarLine:
+      return "Star Line Mode";
   }
   return "?";
 }
@@ -161,6 +163,8 @@ const char* ImageCommandName(TImageCommand images) {
       return "GS v 0";
     case TImageCommand::BitImage:
       return "ESC *";
+    case TImageCommand::StarBitImage:
+      return "ESC X";
     case TImageCommand::None:
       break;
   }

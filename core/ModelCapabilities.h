@@ -62,9 +62,10 @@ struct TCode128Limits {
 
 /// How a model prints pictures.
 enum class TImageCommand : uint8_t {
-  None,        ///< No pictures.
-  RasterGSv0,  ///< GS v 0 raster bands.
-  BitImage,    ///< ESC * 8-dot bit-image bands.
+  None,          ///< No pictures.
+  RasterGSv0,    ///< GS v 0 raster bands.
+  BitImage,      ///< ESC * 8-dot bit-image bands.
+  StarBitImage,  ///< Star's ESC X 24-dot bit-image bands.
 };
 
 /// How a model is asked for its status.

@@ -60,6 +60,11 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   void PrintQRCodeWithOptions(const std::string& data, const TQRCodeOptions& options) override;
   /// GS V 0 (full, the usual cut) and GS V 1 (partial).
   void CutPaperAs(TCutKind kind) override;
+  /// Raises before anything is written when the QR data does not fit the
+  /// length field of the model's command or a symbol at the level; public
+  /// for the drivers of other families, whose printers print nothing either.
+  static void CheckQRCodeLength(const std::string& data, size_t maxLength,
+                                TQRErrorLevel level = qlLevelL);
 
  protected:
   /// The bar-code settings GS w, GS h and GS H.
@@ -72,10 +77,6 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   /// Code 128 whose code set ({A, {B or {C) is announced inside the data, for
   /// printers that do not pick one themselves.
   void PrintCode128WithCodeSet(const std::string& data, TCode128Subset subset, bool humanReadable);
-  /// Raises before anything is written when the QR data does not fit the
-  /// length field of the model's command.
-  static void CheckQRCodeLength(const std::string& data, size_t maxLength,
-                                TQRErrorLevel level = qlLevelL);
   /// Writes GS ! for the text size and the expanded width's doubling.
   void SendTextSize();
   /// Raises that the model lacks the bar-code kind.

@@ -10,6 +10,7 @@
 #include "drivers/TillvoxESCP.h"
 #include "drivers/TillvoxESCPOS.h"
 #include "drivers/TillvoxEpson.h"
+#include "drivers/TillvoxStar.h"
 #include "drivers/TillvoxXprinter.h"
 
 namespace tillvox {
@@ -205,6 +206,48 @@ constexpr TModelRow kXprinterXP80{"Xprinter XP-80", kEscPos};
 // commands, 384 dots and 32 columns.
 constexpr TModelRow kEscPos58{"ESC/POS 58 mm", kXprinterXP58};
 
+// Star Line Mode (STAR Line Mode Command Specifications, Line Thermal
+// Printer, Rev. 0.09; pages in drivers/TillvoxStar.cpp): 80 mm paper, 72 mm
+// printed at 203 dpi (576 dots); font A 12 x 24 (48 columns), font B (64),
+// expanded font B at double width (32); ESC i up to 6 x 6, 3 wide at the
+// expanded width, which is already double; ESC GS t with Star's numbers
+// (1 PC437, 4 PC858, 6 PC860, 32 Windows-1252; no PC850); ESC b with every
+// kind; ESC GS y QR in cells of 1 to 8 dots; ESC GS x PDF417; ESC 4
+// inverted; ESC X pictures; ESC d 3 partial cut; BEL on the first drawer.
+// Status is ENQ and ESC ACK SOH's automatic status, which the toolkit does
+// not read: no status.
+constexpr TModelCapabilities kStarLine = [] {
+  TModelCapabilities t;
+  t.Family = TCommandFamily::StarLine;
+  t.Columns = {48, 64, 32};
+  t.Code128 = {22, 44};
+  t.PrintableDots = 576;
+  t.Images = TImageCommand::StarBitImage;
+  t.Barcodes = kAllBarcodes;
+  t.QRCode = true;
+  t.QRModules = {1, 8, 1, 4};
+  t.PDF417 = true;
+  t.CodePageNumbers = {32, 1, kCodePageAbsent, 4, 6};
+  t.Status = TStatusRequest::None;
+  t.Cuts = 1u << ckPartial;
+  t.TextSizes = {{{6, 6}, {6, 6}, {3, 6}}};
+  t.Inverted = true;
+  t.DrawerPins = kDrawerPin2;
+  return t;
+}();
+
+// Star TSP143 (TSP100 series, TSP143IV): 80 mm paper at 203 dpi, 72 mm
+// printed, 48 and 64 columns; a partial-cut autocutter.
+constexpr TModelRow kStarTSP143{"Star TSP143", kStarLine};
+
+// Star TSP650II (TSP654II): the same 72 mm line of 576 dots, 48 and 64
+// columns, partial cut.
+constexpr TModelRow kStarTSP650II{"Star TSP650II", kStarLine};
+
+// Star mC-Print3 (MCP31): 80 mm paper, 576 dots, 48 and 64 columns in Star
+// Line Mode emulation, partial cut.
+constexpr TModelRow kStarMCPrint3{"Star mC-Print3", kStarLine};
+
 }  // namespace
 
 void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
@@ -215,6 +258,9 @@ void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
   registry.push_back(&ModelClassOf<TTillvoxXprinter, kBixolonSRP350>());
   registry.push_back(&ModelClassOf<TTillvoxXprinter, kXprinterXP80>());
   registry.push_back(&ModelClassOf<TTillvoxXprinter, kEscPos58>());
+  registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarTSP143>());
+  registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarTSP650II>());
+  registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarMCPrint3>());
 }
 
 }  // namespace tillvox

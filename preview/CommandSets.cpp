@@ -261,6 +261,7 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
       return kDarumaSet;
     case TCommandSet::EscP:
       return kEscPSet;
+    case TCommandSet::StarLine:  // read as plain text until the preview knows Star Line Mode
     case TCommandSet::PlainText:
       break;
   }

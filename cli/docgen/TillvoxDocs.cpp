@@ -16,6 +16,7 @@
 #include "cli/Program.h"
 #include "cli/SerialOptions.h"
 #include "cli/Usage.h"
+#include "core/Tillvox.h"
 #include "localization/VkTranslation.h"
 
 namespace tillvox::cli {
@@ -221,6 +222,16 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
         << (text == kOperationText.end() ? std::string() : Roff(text->second) + "\n");
   }
   out << ".PP\nUm roteiro completo:\n.PP\n.RS\n.nf\n" << Roff(example) << ".fi\n.RE\n";
+
+  // The built-in models, in the order every list shows them.
+  std::vector<TPrinterNameEntry> models;
+  GetPrinterNames(models);
+  out << ".SH MODELOS\n"
+      << "Os modelos registrados, na ordem de \\fBtillvox models\\fR, que dá também as colunas, "
+         "a linguagem de comandos e os recursos de cada um (\\fB\\-\\-format json\\fR):\n"
+      << ".PP\n.nf\n";
+  for (const TPrinterNameEntry& model : models) out << Roff(model.Name) << "\n";
+  out << ".fi\n";
 
   out << ".SH \"CÓDIGOS DE SAÍDA\"\n"
       << "Os mesmos para todos os subcomandos:\n"

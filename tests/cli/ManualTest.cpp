@@ -47,6 +47,12 @@ TEST(Manual, ManShowsEverySubcommandOptionAndExitCode) {
                            "PrintCode128 \"35240112345678000190\" csC true"}) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
   }
+  // Every model by name, the Star Line Mode ones among them.
+  std::vector<TPrinterNameEntry> models;
+  GetPrinterNames(models);
+  for (const TPrinterNameEntry& model : models) {
+    EXPECT_NE(page.find("\n       " + model.Name + "\n"), std::string::npos) << model.Name;
+  }
   for (const char* code : {"0", "1", "2", "3"}) {
     EXPECT_NE(page.find("\n       " + std::string(code) + "      "), std::string::npos) << code;
   }

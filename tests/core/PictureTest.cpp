@@ -209,7 +209,10 @@ TEST(Picture, TheLogoPrintsOnEveryModelWithGraphicsAndIsRefusedOnTheOthers) {
     const std::string& w = log->writes[0];
     const std::string raster = "\x1d\x76\x30\x00"s + char(dots / 8) + "\0\x18\0"s;
     const std::string bitImage = "\x1b\x33\x18\x1b\x2a\0"s + char(dots & 0xFF) + char(dots >> 8);
-    EXPECT_TRUE(w.rfind(raster, 0) == 0 || w.rfind(bitImage, 0) == 0) << test::Hex(w.substr(0, 8));
+    const std::string starBitImage = "\x1b\x30\x1b\x58"s + char(dots & 0xFF) + char(dots >> 8);
+    EXPECT_TRUE(w.rfind(raster, 0) == 0 || w.rfind(bitImage, 0) == 0 ||
+                w.rfind(starBitImage, 0) == 0)
+        << test::Hex(w.substr(0, 8));
   }
 }
 

@@ -31,6 +31,7 @@ void Code128C(TTillvox& p, size_t n) { p.PrintCode128(std::string(n, '7'), csC, 
 void QRCode(TTillvox& p, size_t n) { p.PrintQRCode(std::string(n, 'q')); }
 void QRDigits(TTillvox& p, size_t n) { p.PrintQRCode(std::string(n, '7')); }
 void QRAlphanumeric(TTillvox& p, size_t n) { p.PrintQRCode(std::string(n, 'A')); }
+void PDF417(TTillvox& p, size_t n) { p.PrintPDF417(std::string(n, 'p')); }
 
 const LimitCase kLimits[] = {
     {"ESC/POS 48 colunas", "Code 128", Code128A, 255, 256, 12, "ff 41 41",
@@ -64,6 +65,14 @@ const LimitCase kLimits[] = {
     {"Daruma DR800", "QR code", QRDigits, 7089, 7090, 2, "b3 1b 04 30 37",
      "Código QR longo demais: 7090 dígitos; um símbolo QR com a correção de erros usada (nível L) "
      "comporta no máximo 7089."},
+    // Star Line Mode: ESC GS y D 1 takes the whole symbol, ESC GS x D at
+    // most 1024 bytes (Star Line Mode Command Specifications, pp. 3-120,
+    // 3-113).
+    {"Star TSP143", "QR code", QRDigits, 7089, 7090, 24, "b1 1b 37",
+     "Código QR longo demais: 7090 dígitos; um símbolo QR com a correção de erros usada (nível L) "
+     "comporta no máximo 7089."},
+    {"Star TSP650II", "PDF417", PDF417, 1024, 1025, 30, "00 04 70",
+     "PDF417 longo demais: 1025 bytes de dados; o modelo \"Star TSP650II\" aceita no máximo 1024."},
 };
 
 TEST(DriverLimits, LargestDataFitsOneMoreIsRefusedBeforeAnyWrite) {

@@ -45,6 +45,9 @@ const CatalogueRow kCatalogue[] = {
     {"Bixolon SRP-350plusIII", 42, 56, 28, 0, 20, 40, 512},
     {"Xprinter XP-80", 48, 64, 32, 0, 22, 44, 576},
     {"ESC/POS 58 mm", 32, 42, 21, 0, 14, 28, 384},
+    {"Star TSP143", 48, 64, 32, 0, 22, 44, 576},
+    {"Star TSP650II", 48, 64, 32, 0, 22, 44, 576},
+    {"Star mC-Print3", 48, 64, 32, 0, 22, 44, 576},
 };
 
 TEST(Registry, HoldsTheBuiltInModelsInCatalogueOrderWithTheirFigures) {
@@ -218,7 +221,10 @@ TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
             "Citizen CT-S310II\t48\t64\t32\t22\t22\t44\t576\n"
             "Bixolon SRP-350plusIII\t42\t56\t28\t20\t20\t40\t512\n"
             "Xprinter XP-80\t48\t64\t32\t22\t22\t44\t576\n"
-            "ESC/POS 58 mm\t32\t42\t21\t14\t14\t28\t384\n");
+            "ESC/POS 58 mm\t32\t42\t21\t14\t14\t28\t384\n"
+            "Star TSP143\t48\t64\t32\t22\t22\t44\t576\n"
+            "Star TSP650II\t48\t64\t32\t22\t22\t44\t576\n"
+            "Star mC-Print3\t48\t64\t32\t22\t22\t44\t576\n");
 }
 
 TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {
@@ -249,6 +255,22 @@ TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {
                 "\"textSizes\": {\"normal\": [8, 8], \"condensed\": [8, 8], \"expanded\": [4, "
                 "8]}, \"inverted\": true, \"drawerPins\": [2, 5]}"),
       std::string::npos)
+      << text;
+
+  // Star's own code-page numbers, no PC850, no status request read.
+  EXPECT_NE(text.find("{\"name\": \"Star TSP143\", \"normal\": 48, \"condensed\": 64, "
+                      "\"expanded\": 32, \"code128A\": 22, \"code128B\": 22, \"code128C\": 44, "
+                      "\"printableDots\": 576, \"family\": \"Star Line Mode\", \"images\": "
+                      "\"ESC X\", \"barcodes\": [\"EAN-13\", \"EAN-8\", \"UPC-A\", \"UPC-E\", "
+                      "\"Code 39\", \"ITF\", \"Codabar\", \"Code 93\"], \"codePages\": "
+                      "[{\"name\": \"Windows-1252\", \"number\": 32}, {\"name\": \"PC437\", "
+                      "\"number\": 1}, {\"name\": \"PC858\", \"number\": 4}, {\"name\": "
+                      "\"PC860\", \"number\": 6}], \"pdf417\": true, \"qrCode\": {\"moduleMin\": "
+                      "1, \"moduleMax\": 8, \"moduleStep\": 1, \"moduleDefault\": 4}, \"status\": "
+                      "null, \"cuts\": [\"partial\"], \"textSizes\": {\"normal\": [6, 6], "
+                      "\"condensed\": [6, 6], \"expanded\": [3, 6]}, \"inverted\": true, "
+                      "\"drawerPins\": [2]}"),
+            std::string::npos)
       << text;
 
   std::ostringstream human;

@@ -30,6 +30,7 @@ TEST(PreviewModels, EveryModelHasItsCommandSet) {
       {"Elgin i9", TCommandSet::EscPos},
       {"ESC/P 40 colunas", TCommandSet::EscP},
       {"Xprinter XP-58", TCommandSet::EscPos},
+      {"Star TSP143", TCommandSet::StarLine},
   };
   for (const auto& [name, set] : expected) {
     SCOPED_TRACE(name);

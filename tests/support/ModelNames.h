@@ -29,6 +29,10 @@ constexpr const char* kCT310 = "Citizen CT-S310II";
 constexpr const char* kSRP350 = "Bixolon SRP-350plusIII";
 constexpr const char* kXP80 = "Xprinter XP-80";
 constexpr const char* kEP58 = "ESC/POS 58 mm";
+// Star Line Mode.
+constexpr const char* kTSP143 = "Star TSP143";
+constexpr const char* kTSP650 = "Star TSP650II";
+constexpr const char* kMCP3 = "Star mC-Print3";
 
 // n times the hex byte, space-separated, for padding and long pieces.
 inline std::string Times(int n, const char* hexByte) {
