@@ -151,6 +151,8 @@ const char* FamilyName(TCommandFamily family) {
       return "Daruma";
     case TCommandFamily::EscP:
       return "ESC/P";
+    case TCommandFamily::StarLine:
+      return "Star Line Mode";
   }
   return "?";
 }

@@ -19,6 +19,7 @@ enum class TCommandFamily : uint8_t {
   Bematech,   ///< Bematech's ESC/POS variant.
   Daruma,     ///< Daruma's ESC/POS variant.
   EscP,       ///< ESC/P.
+  StarLine,   ///< Star Line Mode (Star TSP100, TSP650II, mC-Print3).
 };
 
 }  // namespace tillvox

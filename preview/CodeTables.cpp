@@ -37,6 +37,21 @@ constexpr TableName kBematechTables[] = {
     {2, "windows-1252", "WPC1252"},
 };
 
+// Star's numbering (ESC GS t n; STAR Line Mode Command Specifications,
+// "Select code page"), the tables ICU has a converter for.
+constexpr TableName kStarTables[] = {
+    {0, "ibm-437", "Normal"},        {1, "ibm-437", "PC437"},
+    {3, "ibm-437", "PC437"},         {4, "ibm-858", "PC858"},
+    {5, "ibm-852", "PC852"},         {6, "ibm-860", "PC860"},
+    {7, "ibm-861", "PC861"},         {8, "ibm-863", "PC863"},
+    {9, "ibm-865", "PC865"},         {10, "ibm-866", "PC866"},
+    {11, "ibm-855", "PC855"},        {12, "ibm-857", "PC857"},
+    {13, "ibm-862", "PC862"},        {14, "ibm-864", "PC864"},
+    {15, "ibm-737", "PC737"},        {17, "ibm-869", "PC869"},
+    {21, "ibm-874", "PC874"},        {32, "windows-1252", "WPC1252"},
+    {33, "windows-1250", "WPC1250"}, {34, "windows-1251", "WPC1251"},
+};
+
 // The byte-to-character table of an ICU converter, built once per process.
 const TCharTable* Converted(const char* converter) {
   static std::mutex mutex;
@@ -75,14 +90,16 @@ const TCharTable* CodeTableFor(TCommandSet set, int n, std::string* name) {
     return nullptr;
   };
   if (set == TCommandSet::Bematech) return find(kBematechTables);
+  if (set == TCommandSet::StarLine) return find(kStarTables);
   return find(kEscPosTables);
 }
 
 const TCharTable& DefaultCodeTable(TCommandSet set) {
-  // ESC/POS printers leave the factory with PC437; the Brazilian makers'
+  // ESC/POS and Star printers leave the factory with PC437; the Brazilian makers'
   // own command sets and the generic models print Windows-1252, which our
   // drivers send.
-  const bool escPos = set == TCommandSet::EscPos || set == TCommandSet::Diebold;
+  const bool escPos = set == TCommandSet::EscPos || set == TCommandSet::Diebold ||
+                      set == TCommandSet::StarLine;
   static const TCharTable kEmpty{};
   const TCharTable* table = Converted(escPos ? "ibm-437" : "windows-1252");
   return table ? *table : kEmpty;

@@ -228,6 +228,7 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
   static const CommandSetTable kDarumaSet = Join({kReceiptBasics, kSiFamily, kDarumaOnly});
   static const CommandSetTable kEscPSet = Join({kEscP});
   static const CommandSetTable kPlainSet = Join({kPlainText});
+  static const CommandSetTable kStarSet = Join({StarCommandList(), StarQrCommandList()});
   switch (set) {
     case TCommandSet::EscPos:
       return kEscPosSet;
@@ -241,10 +242,17 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
       return kDarumaSet;
     case TCommandSet::EscP:
       return kEscPSet;
+    case TCommandSet::StarLine:
+      return kStarSet;
     case TCommandSet::PlainText:
       break;
   }
   return kPlainSet;
+}
+
+const CommandSetTable& StarEscPosCommands() {
+  static const CommandSetTable kSet = Join({kReceiptBasics, kEscPosOnly, StarQrCommandList()});
+  return kSet;
 }
 
 }  // namespace tillvox::preview::detail

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,7 @@ enum class Op : uint8_t {
   DownloadImage,   // GS * x y d...
   DownloadPrint,   // GS / m
   UserChars,       // ESC & y c1 c2 [x d...]...
+  Star,            // a Star command: StarCommands.cpp reads it by its code
   RealTimeDle,     // DLE DC4 fn ...
 };
 
@@ -97,5 +99,13 @@ struct CommandSetTable {
 
 // The commands of a model's command set.
 const CommandSetTable& CommandsOf(TCommandSet set);
+
+// Star's own commands (StarCommands.cpp): StarPRNT and Star Line Mode, and
+// the QR commands Star's printers also take in their ESC/POS emulation.
+std::span<const Command> StarCommandList();
+std::span<const Command> StarQrCommandList();
+// ESC/POS as a Star printer in its ESC/POS emulation reads it: with Star's
+// QR commands.
+const CommandSetTable& StarEscPosCommands();
 
 }  // namespace tillvox::preview::detail
