@@ -533,12 +533,13 @@ TPreviewProfile StarProfile(std::string modelName) {
   return profile;
 }
 
-// Reads the job's first commands: those both languages share (ESC @, text,
-// line ends, CAN, and the three-byte ESC a, ESC d, ESC - and ESC R whose
-// meanings differ but not their length) are passed over; the first that only one of them has
-// tells. ESC GS, ESC RS and ESC * r begin Star commands only (in ESC/POS
-// ESC * takes a density, never 'r'); GS, FS and DLE begin ESC/POS commands,
-// and Star has none. Anything else leaves the question open.
+// Reads the job's first commands, passing over text, line ends, CAN, ESC @
+// and the styles and sizes a Star job starts with (as long as Star's are),
+// until one that only one of the languages has: ESC GS, ESC RS and ESC * r
+// begin Star commands only (in ESC/POS ESC * takes a density, never 'r');
+// GS, FS and DLE begin ESC/POS commands, and Star has none. Only those
+// decide, so a step of the wrong length in an ESC/POS job lands on bytes
+// that decide nothing; anything else leaves the question open.
 TJobLanguage RecognisedLanguage(std::string_view bytes) {
   constexpr size_t kLooked = 512;
   const size_t limit = std::min(bytes.size(), kLooked);
@@ -555,8 +556,12 @@ TJobLanguage RecognisedLanguage(std::string_view bytes) {
     if (next == '*' && i + 2 < bytes.size() && bytes[i + 2] == 'r') return TJobLanguage::Star;
     if (next == '@') {
       i += 2;
-    } else if (next == 'a' || next == 'd' || next == '-' || next == 'R') {
-      i += 3;  // one parameter byte in both (ESC/POS: align, feed; Star: feed, cut)
+    } else if (next == 'a' || next == 'd' || next == '-' || next == 'R' || next == 'z') {
+      i += 3;
+    } else if (next == 'E' || next == 'F' || next == '4' || next == '5' || next == '0') {
+      i += 2;
+    } else if (next == 'i') {
+      i += 4;
     } else {
       return TJobLanguage::Unknown;
     }
