@@ -98,8 +98,8 @@ const TCharTable& DefaultCodeTable(TCommandSet set) {
   // ESC/POS and Star printers leave the factory with PC437; the Brazilian makers'
   // own command sets and the generic models print Windows-1252, which our
   // drivers send.
-  const bool escPos = set == TCommandSet::EscPos || set == TCommandSet::Diebold ||
-                      set == TCommandSet::StarLine;
+  const bool escPos =
+      set == TCommandSet::EscPos || set == TCommandSet::Diebold || set == TCommandSet::StarLine;
   static const TCharTable kEmpty{};
   const TCharTable* table = Converted(escPos ? "ibm-437" : "windows-1252");
   return table ? *table : kEmpty;

@@ -104,9 +104,9 @@ struct StarBarKind {
   bool Ratio;  // Code 39, ITF, NW-7: n3 gives narrow:wide, not a module
 };
 constexpr StarBarKind kStarBars[] = {
-    {TZintKind::UpcE, "UPC-E", false},  {TZintKind::UpcA, "UPC-A", false},
-    {TZintKind::Ean8, "EAN-8", false},  {TZintKind::Ean13, "EAN-13", false},
-    {TZintKind::Code39, "Code 39", true}, {TZintKind::Itf, "ITF", true},
+    {TZintKind::UpcE, "UPC-E", false},       {TZintKind::UpcA, "UPC-A", false},
+    {TZintKind::Ean8, "EAN-8", false},       {TZintKind::Ean13, "EAN-13", false},
+    {TZintKind::Code39, "Code 39", true},    {TZintKind::Itf, "ITF", true},
     {TZintKind::Code128, "Code 128", false}, {TZintKind::Code93, "Code 93", false},
     {TZintKind::Codabar, "NW-7", true},
 };
@@ -348,7 +348,8 @@ size_t Interpreter::StarBitImage(std::string_view rest, size_t code, bool rows) 
       const size_t at = rows ? static_cast<size_t>(y) * n + static_cast<size_t>(x) / 8
                              : static_cast<size_t>(x) * 3 + static_cast<size_t>(y) / 8;
       const int bit = rows ? 7 - (x & 7) : 7 - (y & 7);
-      b.Dots[static_cast<size_t>(y) * b.Width + x] = static_cast<unsigned char>(data[at]) >> bit & 1;
+      b.Dots[static_cast<size_t>(y) * b.Width + x] =
+          static_cast<unsigned char>(data[at]) >> bit & 1;
     }
   }
   TRaster r;
@@ -461,7 +462,8 @@ size_t Interpreter::StarRaster(std::string_view rest, size_t code) {
       if (setting == 'Y') {
         size_t feed = 0;
         for (size_t i = at + 4; i < end && feed < maxRows; ++i) {
-          if (rest[i] >= '0' && rest[i] <= '9') feed = feed * 10 + static_cast<size_t>(rest[i] - '0');
+          if (rest[i] >= '0' && rest[i] <= '9')
+            feed = feed * 10 + static_cast<size_t>(rest[i] - '0');
         }
         row += std::min(feed, maxRows);
         rows = std::max(rows, row);

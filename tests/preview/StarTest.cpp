@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "PreviewSupport.h"
+#include "demo_jobs/DemoHost.h"
 #include "drivers/DriverBytesRows.h"
 #include "drivers/LayoutBytesRows.h"
 #include "drivers/PictureBarcodeBytesRows.h"
-#include "demo_jobs/DemoHost.h"
 #include "support/Devices.h"
 #include "support/RunTillvox.h"
 
@@ -126,8 +126,8 @@ struct StarFixture {
 
 const StarFixture kFixtures[] = {
     {"star-line.bin",
-     {"Padaria Tillvox", "Acentuação: São João",
-      "Pão francês                              R$ 3,50", "Total R$ 9,50", " PAGO "},
+     {"Padaria Tillvox", "Acentuação: São João", "Pão francês                              R$ 3,50",
+      "Total R$ 9,50", " PAGO "},
      {"5901234123457", "TILLVOX-39", "Tillvox-128", "https://tillvox.example/star-line"},
      "Tillvox PDF417",
      true,
@@ -142,8 +142,8 @@ const StarFixture kFixtures[] = {
      1,
      0},
     {"node-thermal-printer-star.bin",
-     {"Padaria Tillvox", "Acentuação: São João",
-      "Pão francês                              R$ 3,50", " PAGO "},
+     {"Padaria Tillvox", "Acentuação: São João", "Pão francês                              R$ 3,50",
+      " PAGO "},
      {"Tillvox-128", "5901234123457"},
      "Tillvox PDF417",
      true,
@@ -235,6 +235,7 @@ TEST(PreviewStar, NoEscPosJobIsTakenForStar) {
   check(tillvox::test::layoutbytes::kCases);
   for (const auto& entry :
        std::filesystem::directory_iterator(TILLVOX_SOURCE_DIR "/fuzz/corpus/preview")) {
+    if (entry.path().filename().string().starts_with("star")) continue;  // Star's own seeds
     EXPECT_NE(RecognisedLanguage(tillvox::test::ReadFile(entry.path().string()).substr(1)),
               TJobLanguage::Star)
         << entry.path();
@@ -252,8 +253,7 @@ TEST(PreviewStar, AnEscPosJobOnTheStarProfileReadsAsEscPos) {
   }
   // Nothing at the start tells (ESC t first): the reading with fewer
   // problems.
-  const TReceipt r =
-      InterpretReceipt(StarProfile(), "\x1b@\x1bt\x03\x1d!\x11Grande\n\x1dV\x00"s);
+  const TReceipt r = InterpretReceipt(StarProfile(), "\x1b@\x1bt\x03\x1d!\x11Grande\n\x1dV\x00"s);
   EXPECT_EQ(Problems(r), std::vector<std::string>{});
   ASSERT_NE(FindLine(r, "Grande"), nullptr);
   EXPECT_EQ(FindLine(r, "Grande")->Glyphs[0].Width, 24);
@@ -269,6 +269,7 @@ TEST(PreviewStar, CommandsDoWhatStarsManualSays) {
     uint8_t style;
     std::vector<TMarkKind> marks;
   };
+  // clang-format off
   const Case cases[] = {
       {"plain", "\x1b@A\n", 12, 24, 0, {}},
       {"ESC i n1 n2: height, then width", "\x1bi\x01\x02" "A\n", 36, 48, 0, {}},
@@ -287,9 +288,10 @@ TEST(PreviewStar, CommandsDoWhatStarsManualSays) {
       {"CAN drops the line", "XYZ\x18" "A\n", 12, 24, 0, {}},
       {"CR is ignored", "\rA\r\n", 12, 24, 0, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TReceipt r = InterpretReceipt(StarProfile(), c.bytes);
+    const TReceipt r = InterpretReceipt(StarProfile(), kStarStart + c.bytes);
     ASSERT_EQ(r.Lines.size(), 1u) << AllLines(r);
     ASSERT_EQ(LineText(r.Lines[0]), "A");
     const TGlyph& g = r.Lines[0].Glyphs[0];
@@ -301,29 +303,33 @@ TEST(PreviewStar, CommandsDoWhatStarsManualSays) {
     EXPECT_EQ(marks, c.marks);
   }
   // Alignment and Star's code pages: 6 is PC860, 32 Windows-1252.
-  const TReceipt r = InterpretReceipt(StarProfile(), "\x1b\x1d\x61\x02\x1b\x1dt\x06\x84\n"
-                                                     "\x1b\x1d\x61\x01\x1b\x1dt\x20\xe3\n");
+  const TReceipt r = InterpretReceipt(StarProfile(),
+                                      "\x1b\x1d\x61\x02\x1b\x1dt\x06\x84\n"
+                                      "\x1b\x1d\x61\x01\x1b\x1dt\x20\xe3\n");
   ASSERT_EQ(r.Lines.size(), 2u);
   EXPECT_EQ(LineText(r.Lines[0]), "ã");
   EXPECT_EQ(r.Lines[0].Glyphs[0].X, 576 - 12);
   EXPECT_EQ(LineText(r.Lines[1]), "ã");
   EXPECT_EQ(r.Lines[1].Glyphs[0].X, 282);
-  EXPECT_EQ(Problems(InterpretReceipt(StarProfile(), "\x1b\x1dt\x63" "A\n")),
+  EXPECT_EQ(Problems(InterpretReceipt(StarProfile(),
+                                      "\x1b\x1dt\x63"
+                                      "A\n")),
             std::vector<std::string>{"tabela de caracteres não desenhada: 1B 1D 74 63"});
 }
 
 // Raster mode: "b" rows one under another, "k" onto the same row, ESC * r Y
 // feeding blank rows; ESC k bands beside text. Dot for dot.
 TEST(PreviewStar, RasterModeAndBandsAreDrawnDotForDot) {
-  const std::string raster = "\x1b*rA\x1b*rQ2\0\x1b*rml1\0"
-                             "b\x02\x00\xf0\x0f"
-                             "k\x01\x00\x80"
-                             "k\x02\x00\x00\x01"
-                             "b\x01\x00\x00"
-                             "\x1b*rY2\0"
-                             "b\x01\x00\xff"
-                             "\x1b*rB"
-                             "A\n"s;
+  const std::string raster =
+      "\x1b*rA\x1b*rQ2\0\x1b*rml1\0"
+      "b\x02\x00\xf0\x0f"
+      "k\x01\x00\x80"
+      "k\x02\x00\x00\x01"
+      "b\x01\x00\x00"
+      "\x1b*rY2\0"
+      "b\x01\x00\xff"
+      "\x1b*rB"
+      "A\n"s;
   const TReceipt r = InterpretReceipt(StarProfile(), raster);
   EXPECT_EQ(Problems(r), std::vector<std::string>{});
   Dots expected;
@@ -351,10 +357,12 @@ TEST(PreviewStar, HostileStarInputIsMarkedAndBounded) {
     std::string bytes;
     std::string problem;
   };
+  // clang-format off
   const Case cases[] = {
       {"bar code without RS", "\x1b\x62\x06\x02\x02\x30" + std::string(300, 'x'),
        "parâmetro inválido: 1B 62 06 02 02 30"},
-      {"bar code cut short", "\x1b\x62\x06\x02\x02\x30" "abc", "comando incompleto: 1B 62 06 02 02 30 61 62 63"},
+      {"bar code cut short", "\x1b\x62\x06\x02\x02\x30" "abc",
+       "comando incompleto: 1B 62 06 02 02 30 61 62 63"},
       {"bar code of an unknown type", "\x1b\x62\x0f\x02\x02\x30" "1\x1e",
        "código de barras não desenhado: 1B 62 0F 02 02 30 31 1E"},
       {"QR data longer than what came", "\x1b\x1dyD1\x00\xff\xff" "abc"s,
@@ -369,6 +377,7 @@ TEST(PreviewStar, HostileStarInputIsMarkedAndBounded) {
       {"raster mode left open", "\x1b*rAb\x01\x00\xff" "b\xff\xff" "xx"s,
        "comando incompleto: 62 FF FF 78 78"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Problems(InterpretReceipt(StarProfile(), kStarStart + c.bytes)),
