@@ -171,6 +171,7 @@ size_t Interpreter::Flow(const Command& c, std::string_view rest, std::string_vi
       FlushLineIfPending();
       mode_ = PrintMode{};
       mode_.Table = &DefaultCodeTable(profile_.CommandSet);
+      starPdf417_ = {};
       break;
     case Op::LengthPrefixed:
       return LengthPrefixed(rest, c.Code.size() + c.Params);

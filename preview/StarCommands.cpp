@@ -49,7 +49,7 @@ constexpr Command kStar[] = {
     {"\x14"sv, Op::Star, 0},  // DC4: cancel double width
     {"\x0f"sv, Op::Star, 0},  // SI: upside-down printing
     {"\x12"sv, Op::Star, 0},  // DC2: cancel upside-down printing
-    {"\x18"sv, Op::Star, 0},  // CAN: cancel the line's print data
+    {"\x18"sv, Op::Star, 0},  // CAN: cancel the line's print data, initialise
     {"\x1b@"sv, Op::Init, 0},
     {"\x1b\x07"sv, Op::Silent, 2},  // ESC BEL n1 n2: drawer pulse widths
     {"\x1b\x0e"sv, Op::Star, 0},    // ESC SO: double height
@@ -126,10 +126,15 @@ size_t Interpreter::Star(const Command& c, std::string_view rest, std::string_vi
   } else if (code == "\x0f"sv || code == "\x12"sv) {
     mode_.UpsideDown = code[0] == 0x0f;
   } else if (code == "\x18"sv) {
+    // CAN cancels the line's print data and initialises, as ESC @ does
+    // (p. 3-111 names both as initialising commands).
     line_.clear();
     lineImages_.clear();
     lineImageHeight_ = 0;
     x_ = 0;
+    mode_ = PrintMode{};
+    mode_.Table = &DefaultCodeTable(profile_.CommandSet);
+    starPdf417_ = {};
   } else if (code == "\x1b\x34"sv || code == "\x1b\x35"sv) {
     mode_.Reverse = code[1] == 0x34;
   } else if (code == "\x1b\x30"sv) {
