@@ -2,7 +2,8 @@
 // command read here (StarPRNT adds ESC GS P print start control and ESC RS
 // settings of its own). The page numbers are those of Star Micronics' "STAR
 // Line Mode Command Specifications" for the line thermal printers (Rev. 0.09,
-// chapter 3: command details).
+// chapter 3: command details); "hybrid" pages are those of its edition for
+// the HSP7000 hybrid printer (Rev. 0.00), which has the same commands.
 //
 // Bounds on hostile input, as for the other command sets: a length is
 // checked against the bytes that arrived before anything is read, data that
@@ -41,8 +42,9 @@ constexpr Command kStar[] = {
     // VT with no vertical tab set feeds one line; FF, to the next page.
     {"\x0b"sv, Op::LineFeed, 0},
     {"\x0c"sv, Op::FormFeed, 0},
-    // BEL, FS and SUB drive the drawers (p. 3-63, "External device drive").
+    // BEL and FS drive drawer 1, SUB and EM drawer 2 (SUB, EM: hybrid p. 3-63).
     {"\x07"sv, Op::Drawer, 0},
+    {"\x19"sv, Op::Drawer, 0},
     {"\x1a"sv, Op::Drawer, 0},
     {"\x1c"sv, Op::Drawer, 0},
     {"\x0e"sv, Op::Star, 0},  // SO: double width
@@ -64,14 +66,14 @@ constexpr Command kStar[] = {
     {"\x1b\x44"sv, Op::TabStops, 0},
     {"\x1b\x45"sv, Op::BoldOn, 0},
     {"\x1b\x46"sv, Op::BoldOff, 0},
-    {"\x1bJ"sv, Op::Star, 1},       // ESC J n: n/4 mm feed
+    {"\x1bJ"sv, Op::Star, 1},       // ESC J n: n/4 mm feed (p. 3-21)
     {"\x1bR"sv, Op::NationalSet, 1},
     {"\x1bW"sv, Op::Star, 1},       // ESC W n: width times n + 1
     {"\x1bX"sv, Op::Star, 0},       // ESC X n1 n2: 24-dot column bit image (p. 3-36)
     {"\x1b_"sv, Op::Silent, 1},     // upperline
     {"\x1b\x61"sv, Op::FeedLines, 1},
-    {"\x1b\x62"sv, Op::Star, 0},    // ESC b: bar code (p. 3-58)
-    {"\x1b\x64"sv, Op::Star, 1},    // ESC d n: cut (p. 3-60)
+    {"\x1b\x62"sv, Op::Star, 0},    // ESC b: bar code (hybrid p. 3-58)
+    {"\x1b\x64"sv, Op::Star, 1},    // ESC d n: cut (hybrid p. 3-60)
     {"\x1bh"sv, Op::Star, 1},       // ESC h n: height times n + 1
     {"\x1bi"sv, Op::Star, 2},       // ESC i n1 n2: height and width
     {"\x1bk"sv, Op::Star, 0},       // ESC k n1 n2: 24-row raster band (p. 3-35)
@@ -84,7 +86,7 @@ constexpr Command kStar[] = {
     {"\x1b\x1e\x46"sv, Op::FontSelect, 1},  // ESC RS F n: font A, B
 };
 
-// The QR and PDF417 commands (p. 3-106 to 3-113), which Star's printers
+// The PDF417 and QR commands (p. 3-111 to 3-121), which Star's printers
 // also take in their ESC/POS emulation.
 constexpr Command kStarSymbols[] = {
     {"\x1b\x1dy"sv, Op::Star, 0},
@@ -194,7 +196,7 @@ size_t Interpreter::Star(const Command& c, std::string_view rest, std::string_vi
   return 0;
 }
 
-// ESC b n1 n2 n3 n4 d1 ... dk RS (p. 3-58): type, text under the bars and
+// ESC b n1 n2 n3 n4 d1 ... dk RS (hybrid p. 3-58): type, text under the bars and
 // feed, mode (module or narrow:wide), height in dots, data.
 size_t Interpreter::StarBarcode(std::string_view rest, size_t code) {
   // The printer takes at most 255 data bytes before RS.
@@ -230,7 +232,7 @@ size_t Interpreter::StarBarcode(std::string_view rest, size_t code) {
   return total;
 }
 
-// ESC GS y ...: QR code settings, data and print (p. 3-106 to 3-109).
+// ESC GS y ...: QR code settings, data and print (p. 3-119 to 3-121).
 size_t Interpreter::StarQr(std::string_view rest, size_t code) {
   if (rest.size() <= code) return IncompleteAll(rest);
   const char fn = rest[code];
@@ -271,7 +273,7 @@ size_t Interpreter::StarQr(std::string_view rest, size_t code) {
   return code + 1;
 }
 
-// ESC GS x ...: PDF417 settings, data and print (p. 3-110 to 3-113).
+// ESC GS x ...: PDF417 settings, data and print (p. 3-111 to 3-113).
 size_t Interpreter::StarPdf417(std::string_view rest, size_t code) {
   if (rest.size() <= code) return IncompleteAll(rest);
   StarPdf417Settings& s = starPdf417_;

@@ -283,8 +283,8 @@ TEST(PreviewStar, CommandsDoWhatStarsManualSays) {
       {"ESC d 0 full cut, 1 partial", "A\n\x1b\x64\x00\x1b\x64\x31"s, 12, 24, 0,
        {TMarkKind::FullCut, TMarkKind::PartialCut}},
       {"ESC d 2 feeds, then cuts", "A\x1b\x64\x32", 12, 24, 0, {TMarkKind::FullCut}},
-      {"BEL, SUB and FS drive drawers", "\x1b\x07\x14\x14\x07\x1a\x1c" "A\n", 12, 24, 0,
-       {TMarkKind::Drawer, TMarkKind::Drawer, TMarkKind::Drawer}},
+      {"BEL, SUB, EM and FS drive drawers", "\x1b\x07\x14\x14\x07\x1a\x19\x1c" "A\n", 12, 24, 0,
+       {TMarkKind::Drawer, TMarkKind::Drawer, TMarkKind::Drawer, TMarkKind::Drawer}},
       {"CAN drops the line and initialises", "\x1b\x45\x1bW\x01XYZ\x18" "A\n", 12, 24, 0, {}},
       {"CR is ignored", "\rA\r\n", 12, 24, 0, {}},
   };
