@@ -37,8 +37,8 @@ constexpr TableName kBematechTables[] = {
     {2, "windows-1252", "WPC1252"},
 };
 
-// Star's numbering (ESC GS t n; STAR Line Mode Command Specifications,
-// "Select code page"), the tables ICU has a converter for.
+// Star's numbering (ESC GS t n, "Select code page" in Star's Line Mode
+// command manual), the tables ICU has a converter for.
 constexpr TableName kStarTables[] = {
     {0, "ibm-437", "Normal"},        {1, "ibm-437", "PC437"},
     {3, "ibm-437", "PC437"},         {4, "ibm-858", "PC858"},

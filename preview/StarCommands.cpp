@@ -1,9 +1,9 @@
 // Star's command set: StarPRNT and Star Line Mode, which agree on every
 // command read here (StarPRNT adds ESC GS P print start control and ESC RS
-// settings of its own). The page numbers are those of Star Micronics' "STAR
-// Line Mode Command Specifications" for the line thermal printers (Rev. 0.09,
-// chapter 3: command details); "hybrid" pages are those of its edition for
-// the HSP7000 hybrid printer (Rev. 0.00), which has the same commands.
+// settings of its own). The page numbers are those of Star Micronics' STAR
+// Line Mode command manual for the line thermal printers (Rev. 0.09, chapter
+// 3: command details); "hybrid" pages are those of its edition for the
+// HSP7000 hybrid printer (Rev. 0.00), which has the same commands.
 //
 // Bounds on hostile input, as for the other command sets: a length is
 // checked against the bytes that arrived before anything is read, data that
