@@ -88,6 +88,13 @@ int Render(const RenderOptions& o) {
     const preview::TPreviewProfile profile = preview::ProfileForModel(o.models[i]);
     const std::string bytes = ReadBytes(o.inputs[i]);
     RefuseJobScript(o.inputs[i], bytes);
+    // A job in another command language (a Star job on an ESC/POS model)
+    // would draw as metres of noise: one line says whose it is.
+    const std::string refused = preview::RefusedJob(profile, bytes);
+    if (!refused.empty()) {
+      throw EUsageError(FormatMessage(
+          "%s %s.", o.inputs[i] == "-" ? "A entrada padrão" : "\"" + o.inputs[i] + "\"", refused));
+    }
     receipts.push_back(preview::InterpretReceipt(profile, bytes));
     captions.push_back(profile.ModelName);
     // One line per mark that shows a problem, where a script can read it.

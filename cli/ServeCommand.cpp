@@ -539,8 +539,13 @@ class Server {
       const std::string name = SaveJob(dirFd_, o_.out, next_, c.Bytes);
       kept_[next_ - 1] = {name, c.Bytes.size()};
       keptBytes_ += c.Bytes.size();
+      // A job in another command language (a Star job on an ESC/POS model)
+      // is kept and not drawn: the line says whose it is.
+      const std::string refused = draw ? preview::RefusedJob(profile_, c.Bytes) : std::string();
       if (!draw) {
         std::cout << name << ": " << c.Bytes.size() << " bytes, não desenhado";
+      } else if (!refused.empty()) {
+        std::cout << name << ": " << c.Bytes.size() << " bytes, não desenhado: " << refused;
       } else {
         const preview::TReceipt receipt = preview::InterpretReceipt(profile_, c.Bytes);
         size_t problems = 0;

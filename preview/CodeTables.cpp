@@ -53,6 +53,21 @@ constexpr TableName kBematechTables[] = {
     {2, "windows-1252", "WPC1252"},
 };
 
+// Star's numbering (ESC GS t n, "Select code page" in Star's Line Mode
+// command manual), the tables ICU has a converter for.
+constexpr TableName kStarTables[] = {
+    {0, "ibm-437", "Normal"},        {1, "ibm-437", "PC437"},
+    {3, "ibm-437", "PC437"},         {4, "ibm-858", "PC858"},
+    {5, "ibm-852", "PC852"},         {6, "ibm-860", "PC860"},
+    {7, "ibm-861", "PC861"},         {8, "ibm-863", "PC863"},
+    {9, "ibm-865", "PC865"},         {10, "ibm-866", "PC866"},
+    {11, "ibm-855", "PC855"},        {12, "ibm-857", "PC857"},
+    {13, "ibm-862", "PC862"},        {14, "ibm-864", "PC864"},
+    {15, "ibm-737", "PC737"},        {17, "ibm-869", "PC869"},
+    {21, "ibm-874", "PC874"},        {32, "windows-1252", "WPC1252"},
+    {33, "windows-1250", "WPC1250"}, {34, "windows-1251", "WPC1251"},
+};
+
 // Places where the printer's table differs from ICU's converter of the same
 // code page: Epson's PC857 has the euro sign at 0xD5, where IBM's first
 // PC857 left a hole (IBM added it there later, as CCSID 9049).
@@ -139,14 +154,16 @@ const TCharTable* CodeTableFor(TCommandSet set, int n, std::string* name) {
     return nullptr;
   };
   if (set == TCommandSet::Bematech) return find(kBematechTables);
+  if (set == TCommandSet::StarLine) return find(kStarTables);
   return find(kEscPosTables);
 }
 
 const TCharTable& DefaultCodeTable(TCommandSet set) {
-  // ESC/POS printers leave the factory with PC437; the Brazilian makers'
+  // ESC/POS and Star printers leave the factory with PC437; the Brazilian makers'
   // own command sets and the generic models print Windows-1252, which our
   // drivers send.
-  const bool escPos = set == TCommandSet::EscPos || set == TCommandSet::Diebold;
+  const bool escPos =
+      set == TCommandSet::EscPos || set == TCommandSet::Diebold || set == TCommandSet::StarLine;
   static const TCharTable kEmpty{};
   const TCharTable* table =
       escPos ? Converted("ibm-437", "PC437") : Converted("windows-1252", "WPC1252");

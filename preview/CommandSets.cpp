@@ -248,6 +248,7 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
   static const CommandSetTable kDarumaSet = Join({kReceiptBasics, kSiFamily, kDarumaOnly});
   static const CommandSetTable kEscPSet = Join({kEscP});
   static const CommandSetTable kPlainSet = Join({kPlainText});
+  static const CommandSetTable kStarSet = Join({StarCommandList(), StarQrCommandList()});
   switch (set) {
     case TCommandSet::EscPos:
       return kEscPosSet;
@@ -261,7 +262,8 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
       return kDarumaSet;
     case TCommandSet::EscP:
       return kEscPSet;
-    case TCommandSet::StarLine:  // read as plain text until the preview knows Star Line Mode
+    case TCommandSet::StarLine:
+      return kStarSet;
     case TCommandSet::PlainText:
       break;
   }
@@ -270,6 +272,11 @@ const CommandSetTable& CommandsOf(TCommandSet set) {
 
 const CommandSetTable& BematechEscPosCommands() {
   static const CommandSetTable kSet = Join({kReceiptBasics, kEscPosOnly, kBematechSwitch});
+  return kSet;
+}
+
+const CommandSetTable& StarEscPosCommands() {
+  static const CommandSetTable kSet = Join({kReceiptBasics, kEscPosOnly, StarQrCommandList()});
   return kSet;
 }
 

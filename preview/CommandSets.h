@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,7 @@ enum class Op : uint8_t {
   DownloadImage,   // GS * x y d...
   DownloadPrint,   // GS / m
   UserChars,       // ESC & y c1 c2 [x d...]...
+  Star,            // a Star command: StarCommands.cpp reads it by its code
   RealTimeDle,     // DLE DC4 fn ...
 };
 
@@ -102,5 +104,13 @@ struct CommandSetTable {
 const CommandSetTable& CommandsOf(TCommandSet set);
 // A Bematech's ESC/POS mode: ESC/POS and the commands that switch back.
 const CommandSetTable& BematechEscPosCommands();
+
+// Star's own commands (StarCommands.cpp): StarPRNT and Star Line Mode, and
+// the QR commands Star's printers also take in their ESC/POS emulation.
+std::span<const Command> StarCommandList();
+std::span<const Command> StarQrCommandList();
+// ESC/POS as a Star printer in its ESC/POS emulation reads it: with Star's
+// QR commands.
+const CommandSetTable& StarEscPosCommands();
 
 }  // namespace tillvox::preview::detail

@@ -27,10 +27,11 @@ bool IsPrefix(unsigned char byte) {
 
 }  // namespace
 
-Interpreter::Interpreter(const TPreviewProfile& profile, std::string_view bytes)
+Interpreter::Interpreter(const TPreviewProfile& profile, std::string_view bytes,
+                         const CommandSetTable* commands)
     : profile_(profile),
       bytes_(bytes),
-      commands_(&CommandsOf(profile.CommandSet)),
+      commands_(commands ? commands : &CommandsOf(profile.CommandSet)),
       set_(profile.CommandSet) {
   textWidth_ = std::max(1, profile.Columns[0]) * kDotsPerColumn;
   paper_ = std::max(textWidth_, std::min(profile.Dots, kMaxPaperDots));
@@ -121,6 +122,7 @@ constexpr Interpreter::HandlerTable Interpreter::Handlers() {
        Op::TabStops},
       &Interpreter::Position);
   set({Op::CodeTable, Op::NationalSet, Op::UserChars}, &Interpreter::Characters);
+  set({Op::Star}, &Interpreter::Star);
   set({Op::BarWidth, Op::BarHeight, Op::HriPosition, Op::HriFont}, &Interpreter::BarSettings);
   set({Op::Drawer, Op::CutFull, Op::CutPartial, Op::CutGs}, &Interpreter::Paper);
   set({Op::BitImage, Op::RasterImage, Op::GraphicsGs, Op::GraphicsGs8, Op::NvImagePrint,
@@ -477,6 +479,7 @@ void Interpreter::Initialize() {
   FlushLineIfPending();
   mode_ = PrintMode{};
   mode_.Table = &DefaultCodeTable(set_);
+  starPdf417_ = {};
 }
 
 // Bematech GS F9h SP n / GS F9h 5 n: ESC/Bema for n = 0 or 30h, ESC/POS for
@@ -782,6 +785,7 @@ double Interpreter::AlignedX(double width) {
 namespace tillvox::preview {
 
 TReceipt InterpretReceipt(const TPreviewProfile& profile, std::string_view bytes) {
+  if (profile.CommandSet == TCommandSet::StarLine) return detail::InterpretStar(profile, bytes);
   return detail::Interpreter(profile, bytes).Run();
 }
 

@@ -137,7 +137,10 @@ std::string HexBytes(std::string_view bytes);
 
 class Interpreter {
  public:
-  Interpreter(const TPreviewProfile& profile, std::string_view bytes);
+  // commands: the table to read with, when not the profile's own (a Star
+  // printer's ESC/POS emulation).
+  Interpreter(const TPreviewProfile& profile, std::string_view bytes,
+              const CommandSetTable* commands = nullptr);
   TReceipt Run();
 
  private:
@@ -243,6 +246,15 @@ class Interpreter {
   size_t QrDaruma(std::string_view rest, size_t code);
   size_t BarcodeDaruma(std::string_view rest, size_t code);
 
+  // Star: StarCommands.cpp.
+  size_t Star(const Command& c, std::string_view rest, std::string_view params);
+  size_t StarBarcode(std::string_view rest, size_t code);
+  size_t StarQr(std::string_view rest, size_t code);
+  size_t StarPdf417(std::string_view rest, size_t code);
+  size_t StarBitImage(std::string_view rest, size_t code, bool rows);
+  size_t StarRaster(std::string_view rest, size_t code);
+  size_t StarPrintStart(std::string_view rest, size_t code);
+
   const TPreviewProfile& profile_;
   std::string_view bytes_;
   const CommandSetTable* commands_;
@@ -275,6 +287,19 @@ class Interpreter {
   Bitmap download_;  // GS *
   std::map<int, Bitmap> stored_;
   Symbol2dSettings symbols_;
+  // Star's PDF417 settings (ESC GS x S), with Star's defaults.
+  struct StarPdf417Settings {
+    int Columns = 0;  // 0 = automatic
+    int Module = 2;
+    int Aspect = 3;  // row height, times the module
+    int Level = 1;
+    std::string Data;
+  };
+  StarPdf417Settings starPdf417_;
 };
+
+// A job on a Star profile: read in Star's command set, or as ESC/POS when
+// its start shows it is one (StarCommands.cpp).
+TReceipt InterpretStar(const TPreviewProfile& profile, std::string_view bytes);
 
 }  // namespace tillvox::preview::detail

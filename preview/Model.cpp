@@ -14,6 +14,7 @@ TPreviewProfile ProfileForModel(const std::string& modelName) {
   for (TTillvoxFontWidth w : {fwNormal, fwCondensed, fwExpanded}) {
     profile.Columns[w] = printer.GetCharsPerLine(w);
   }
+  if (profile.CommandSet == TCommandSet::StarLine) return StarProfile(profile.ModelName);
   // An ESC/P picture's dots are 1/60 inch, two preview dots: its columns
   // already span them.
   if (profile.CommandSet != TCommandSet::EscP) profile.Dots = printer.GetPrintableDots();

@@ -40,9 +40,23 @@ constexpr double kMaxReceiptDots = 16000;
 // registry's "Impressora não registrada" error for an unknown name).
 TPreviewProfile ProfileForModel(const std::string& modelName);
 
+// The profile of a Star 80 mm printer (576 dots; 48 columns of font A, 64 of
+// font B, 24 expanded), which every model of the StarLine family gets.
+TPreviewProfile StarProfile(std::string modelName = {});
+
 // Interprets the bytes in the model's command set. Never throws on any input:
-// unknown or malformed commands become marks on the receipt.
+// unknown or malformed commands become marks on the receipt. A Star profile
+// reads an ESC/POS job as a Star printer in its ESC/POS emulation does.
 TReceipt InterpretReceipt(const TPreviewProfile& profile, std::string_view bytes);
+
+// The command language a job's first commands show, when they show one.
+enum class TJobLanguage { Unknown, Star, EscPos };
+TJobLanguage RecognisedLanguage(std::string_view bytes);
+
+// Why the profile's model cannot read the job, in one line, or empty: a Star
+// job on a model of any other command set ("é um trabalho Star ...; leia com
+// --model ..."), which would draw as metres of noise.
+std::string RefusedJob(const TPreviewProfile& profile, std::string_view bytes);
 
 // A drawn picture in 8-bit grey (0 black, 255 white), row by row, Stride
 // bytes a row: ink is black, annotations are in lighter greys.

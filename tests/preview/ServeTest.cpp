@@ -206,6 +206,33 @@ TEST(PreviewServe, MisbehavingClientsAreCutAndTheServerGoesOn) {
   EXPECT_EQ(server.Stop(), 0) << "SIGTERM ends it cleanly";
 }
 
+// A Star job sent to an ESC/POS model is kept and not drawn, and its line
+// says whose it is; the server goes on.
+TEST(PreviewServe, AStarJobIsKeptAndRefusedInOneLine) {
+  Server server;
+  ASSERT_GT(server.Port(), 0) << server.Log();
+  const std::string star =
+      tillvox::test::ReadFile(TILLVOX_SOURCE_DIR "/tests/preview/fixtures/star-line.bin");
+  ASSERT_FALSE(star.empty());
+  const int fd = Connect(server.Port());
+  Send(fd, star);
+  ::close(fd);
+  ASSERT_TRUE(server.WaitForJobs(1)) << server.Log();
+  const int good = Connect(server.Port());
+  Send(good, "fim\n"s);
+  ::close(good);
+  ASSERT_TRUE(server.WaitForJobs(2)) << server.Log();
+  EXPECT_EQ(server.Jobs(),
+            (std::vector<std::string>{
+                "000001: " + std::to_string(star.size()) +
+                    " bytes, não desenhado: é um trabalho Star (StarPRNT/Star Line Mode); leia com "
+                    "--model \"Star TSP143\"",
+                "000002: 4 bytes, 672x126 px, 0 problemas"}));
+  EXPECT_EQ(ReadFile(server.Out() + "/000001.bin"), star);
+  EXPECT_FALSE(std::filesystem::exists(server.Out() + "/000001.png"));
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 // Every hostile client at once: a status flood that never reads its answers,
 // a byte-a-second sender, 200 idle connections, links planted where the next
 // files go, a job larger than the disk allows (a file-size limit) and a stop
