@@ -206,8 +206,8 @@ constexpr TModelRow kXprinterXP80{"Xprinter XP-80", kEscPos};
 // commands, 384 dots and 32 columns.
 constexpr TModelRow kEscPos58{"ESC/POS 58 mm", kXprinterXP58};
 
-// Star Line Mode (STAR Line Mode Command Specifications, Line Thermal
-// Printer, Rev. 0.09; pages in drivers/TillvoxStar.cpp): 80 mm paper, 72 mm
+// Star Line Mode (Star's Line Mode command manual for line thermal
+// printers, Rev. 0.09; pages in drivers/TillvoxStar.cpp): 80 mm paper, 72 mm
 // printed at 203 dpi (576 dots); font A 12 x 24 (48 columns), font B (64),
 // expanded font B at double width (32); ESC i up to 6 x 6, 3 wide at the
 // expanded width, which is already double; ESC GS t with Star's numbers

@@ -145,8 +145,8 @@ void TTillvoxStarLine::SetInverted(bool inverted) {
 
 void TTillvoxStarLine::SetAlignment(TAlignment alignment) {
   // ESC GS a n, "Specify position alignment": 0 left, 1 center, 2 right
-  // (STAR Line Mode Command Specifications, Line Thermal/Dot Printer,
-  // Rev. 0.00, p. 3-42).
+  // (Star's Line Mode command manual, line thermal and dot printer
+  // edition, Rev. 0.00, p. 3-42).
   char n;
   switch (alignment) {
     case taLeftJustify:

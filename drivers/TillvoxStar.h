@@ -1,6 +1,6 @@
 /// \file
-/// Star printers in Star Line Mode (Star Micronics, "STAR Line Mode Command
-/// Specifications", Line Thermal Printer, Rev. 0.09; the sections and pages
+/// Star printers in Star Line Mode (Star Micronics' Line Mode command manual
+/// for line thermal printers, Rev. 0.09; the sections and pages
 /// named beside each command are that manual's).
 #pragma once
 

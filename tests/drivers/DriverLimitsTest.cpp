@@ -66,7 +66,7 @@ const LimitCase kLimits[] = {
      "Código QR longo demais: 7090 dígitos; um símbolo QR com a correção de erros usada (nível L) "
      "comporta no máximo 7089."},
     // Star Line Mode: ESC GS y D 1 takes the whole symbol, ESC GS x D at
-    // most 1024 bytes (Star Line Mode Command Specifications, pp. 3-120,
+    // most 1024 bytes (Star's Line Mode command manual, pp. 3-120,
     // 3-113).
     {"Star TSP143", "QR code", QRDigits, 7089, 7090, 24, "b1 1b 37",
      "Código QR longo demais: 7090 dígitos; um símbolo QR com a correção de erros usada (nível L) "

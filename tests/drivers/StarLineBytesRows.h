@@ -1,8 +1,8 @@
 // The golden rows of the Star Line Mode models beyond the operations every
 // model has a row for in DriverBytesRows.h: the writes each makes, or its
-// refusal. The pages are those of Star's "STAR Line Mode Command
-// Specifications", Line Thermal Printer, Rev. 0.09 (ESC GS a: the Line
-// Thermal/Dot Printer edition, Rev. 0.00).
+// refusal. The pages are those of Star's Line Mode command manual for
+// line thermal printers, Rev. 0.09 (ESC GS a: the line thermal and dot
+// printer edition, Rev. 0.00).
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "drivers/DriverBytesRows.h"
 #include "drivers/LayoutBytesRows.h"
 #include "drivers/PictureBarcodeBytesRows.h"
+#include "drivers/StarLineBytesRows.h"
 #include "preview/Preview.h"
 
 namespace tillvox::preview {
@@ -68,8 +69,6 @@ template <class Cases>
 void ExpectNoProblems(const Cases& cases) {
   for (const auto& c : cases) {
     for (const char* model : c.models) {
-      // No Star Line Mode reader in the preview yet.
-      if (ProfileForModel(model).CommandSet == TCommandSet::StarLine) continue;
       SCOPED_TRACE(std::string(model) + ": " + c.operation);
       EXPECT_EQ(ProblemsOf(model, c.writes), Expected(model, c.operation));
     }
@@ -86,6 +85,10 @@ TEST(GoldenRows, ThePictureBarcodeAndCodeTableRowsReadBackWithoutProblems) {
 
 TEST(GoldenRows, TheLayoutRowsReadBackWithoutProblems) {
   ExpectNoProblems(test::layoutbytes::kCases);
+}
+
+TEST(GoldenRows, TheStarLineRowsReadBackWithoutProblems) {
+  ExpectNoProblems(test::starbytes::kCases);
 }
 
 }  // namespace

@@ -24,11 +24,7 @@ inline std::vector<std::string> ModelNames() {
   std::vector<TPrinterNameEntry> entries;
   GetPrinterNames(entries);
   std::vector<std::string> names;
-  for (const auto& e : entries) {
-    // No Star Line Mode reader in the preview yet.
-    if (e.Class->Family == TCommandFamily::StarLine) continue;
-    names.push_back(e.Name);
-  }
+  for (const auto& e : entries) names.push_back(e.Name);
   return names;
 }
 
