@@ -3,8 +3,8 @@
 // receipts are in fixtures/star-line/ with the script that made them. The
 // same job is printed through the facade; every place where the bytes part
 // is rewritten below, with the reason from Star's Line Mode command
-// manual for line thermal printers, Rev. 0.09, unless said otherwise. Anything else that differs
-// fails.
+// manual for line thermal printers, Rev. 0.09, unless said otherwise.
+// Anything else that differs fails.
 #include <gtest/gtest.h>
 
 #include <cstdio>
