@@ -284,7 +284,7 @@ size_t Interpreter::StarPdf417(std::string_view rest, size_t code) {
       Problem(FormatMessage(SSymbolEmpty.Value(), "PDF417"));
       return code + 1;
     }
-    const TSymbol symbol = EncodeZint(TZintKind::Pdf417, s.Data, {s.Level, s.Columns});
+    const TSymbol symbol = EncodeZint(TZintKind::Pdf417, s.Data, {s.Level, s.Columns, {}});
     if (!symbol.Ok) {
       Problem(FormatMessage(SSymbolFailed.Value(), "PDF417", symbol.Error));
     } else {
