@@ -3,8 +3,8 @@
 // and its port-state record, write with the write time-outs, read, close.
 // The records carry the fields of the Windows port interface, so the stream's
 // logic is the same on every system. Per system, a pure mapping of the
-// records (SerialPortStateLinux.cpp: termios; SerialPortStateWindows.cpp: the
-// DCB) and the port around it (SerialPortLinux.cpp: modem-line ioctls and
+// port-state record (SerialPortStateLinux.cpp: termios; SerialPortStateWindows.cpp:
+// the DCB) and the port around it (SerialPortLinux.cpp: modem-line ioctls and
 // poll; SerialPortWindows.cpp: COMMTIMEOUTS); the port names are read alike
 // on both (SerialPortName.cpp).
 #pragma once
