@@ -13,7 +13,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "controls/VkStdCtrls.h"
+#include "controls/VkTypes.h"
 
 class QPushButton;
 

@@ -1,7 +1,7 @@
-// Types shared by the controls: label positions, Windows colour values and
-// fonts that carry a colour. Colour values keep the Windows layout of the
-// stored forms (0x00BBGGRR, or a system colour with the top bit set) and are
-// turned into Qt colours here and nowhere else.
+// Types shared by the controls: event handlers, label positions, Windows
+// colour values and fonts that carry a colour. Colour values keep the Windows
+// layout of the stored forms (0x00BBGGRR, or a system colour with the top bit
+// set) and are turned into Qt colours here and nowhere else.
 #pragma once
 
 #include <QColor>
@@ -9,12 +9,20 @@
 #include <QPalette>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace tillvox {
+
+// A notification; the sender is the control that raises it.
+using TNotifyEvent = std::function<void(QObject* sender)>;
+// A key-down handler: the key (a Qt::Key code; setting it to 0 swallows the
+// key) and the modifiers held.
+using TKeyEvent = std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)>;
 
 // Where a control's label stands: the side first, then the alignment along it.
 enum TVkPosition : uint8_t {

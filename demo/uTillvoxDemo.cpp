@@ -7,8 +7,8 @@
 #include <exception>
 
 #include "controls/VkDialogWindow.h"
-#include "controls/VkEditDlg.h"
 #include "controls/VkErrorBox.h"
+#include "controls/VkIntDlg.h"
 #include "controls/VkMemoDlg.h"
 #include "devices/VkSerialComm.h"
 #include "platform/FileVersion.h"

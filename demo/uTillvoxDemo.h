@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/VkExtCtrls.h"
-#include "controls/VkStdCtrls.h"
+#include "controls/VkComboBox.h"
+#include "controls/VkLinkPanel.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
 #include "platform/IniFile.h"
 

@@ -2,9 +2,11 @@
 // sees it: open a device without sharing, read and write its time-out record
 // and its port-state record, write with the write time-outs, read, close.
 // The records carry the fields of the Windows port interface, so the stream's
-// logic is the same on every system; one backend file per system maps them
-// (SerialPortLinux.cpp: termios, modem-line ioctls and poll;
-// SerialPortWindows.cpp: the DCB and COMMTIMEOUTS).
+// logic is the same on every system. Per system, a pure mapping of the
+// port-state record (SerialPortStateLinux.cpp: termios; SerialPortStateWindows.cpp:
+// the DCB) and the port around it (SerialPortLinux.cpp: modem-line ioctls and
+// poll; SerialPortWindows.cpp: COMMTIMEOUTS); the port names are read alike
+// on both (SerialPortName.cpp).
 #pragma once
 
 #include <chrono>
@@ -143,6 +145,9 @@ extern const int kTimedOut;
 int ComPortNumber(const std::string& name);
 // Whether the name is a serial port name rather than a path.
 bool IsPortName(const std::string& name);
+// What the system opens for a name: a port name is the device (/dev/ttyS(n-1)
+// on Linux, \\.\COMn on Windows); any other name is a path, unchanged.
+std::string SystemPortPath(const std::string& name);
 
 // Whether the name is a port or another device of the system (a port name,
 // "/dev/ttyUSB0", "/dev/usb/lp0", "\\.\COM10") rather than a file.

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "controls/VkStdCtrls.h"
+#include "controls/VkComboBox.h"
 
 namespace tillvox {
 namespace {

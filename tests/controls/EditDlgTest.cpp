@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "ModalDriver.h"
-#include "controls/VkEditDlg.h"
+#include "controls/VkIntDlg.h"
 #include "platform/Messages.h"
 #include "support/WindowChecks.h"
 

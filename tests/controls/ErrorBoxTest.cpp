@@ -10,7 +10,7 @@
 
 #include "ModalDriver.h"
 #include "controls/VkErrorBox.h"
-#include "controls/VkExtCtrls.h"
+#include "controls/VkLinkPanel.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 

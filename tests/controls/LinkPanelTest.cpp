@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/VkExtCtrls.h"
+#include "controls/VkLinkPanel.h"
 
 namespace tillvox {
 namespace {

@@ -13,7 +13,7 @@
 #include "devices/VkSerialComm.h"
 #include "platform/Errors.h"
 #include "platform/SerialPort.h"
-#include "platform/SerialPortLinux.h"
+#include "platform/SerialPortStateLinux.h"
 #include "support/CaptureStream.h"
 #include "support/Devices.h"
 

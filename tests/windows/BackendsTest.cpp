@@ -15,7 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/FileVersion.h"
 #include "platform/Printers.h"
-#include "platform/SerialPortWindows.h"
+#include "platform/SerialPortStateWindows.h"
 #include "platform/Utf8Path.h"
 #include "platform/Win32Text.h"
 

@@ -1,10 +1,10 @@
 // How the Linux backend maps the port-state record onto a tty, as pure
 // functions so the mapping is testable without serial hardware (a
 // pseudo-terminal forces 8 data bits and no parity, and has no modem lines).
+// The port (SerialPortLinux.cpp) reads and writes the tty around them.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/SerialPort.h"
 
@@ -34,9 +34,5 @@ TPortState PortStateFromLinux(const TLinuxPortSettings& settings);
 // Changes the settings to give the record; returns 0, or the error code when
 // the record asks for something Linux cannot do (see the .cpp).
 int PortStateToLinux(const TPortState& state, TLinuxPortSettings& settings);
-
-// "COMn" (any letter case, n from 1, trailing blanks and one colon allowed)
-// is /dev/ttyS(n-1); other names are paths, unchanged.
-std::string SystemPortPath(const std::string& name);
 
 }  // namespace tillvox::serialport
