@@ -133,6 +133,21 @@ TPrinterIdentity AskIdentity(const IdentifyOptions& options) {
 
 }  // namespace
 
+namespace {
+
+// Whether two names are close: a letter apart, or one the other with more
+// letters after it ("TM-T20IIIL", "MP-4200 TH ADV": a variant of the
+// model), letter case aside.
+bool Close(const std::string& a, const std::string& b, size_t distance) {
+  if (distance <= 1) return true;
+  const std::string x = AsciiLowerCase(a), y = AsciiLowerCase(b);
+  const std::string& shorter = x.size() < y.size() ? x : y;
+  const std::string& longer = x.size() < y.size() ? y : x;
+  return shorter.size() >= 5 && longer.starts_with(shorter);
+}
+
+}  // namespace
+
 TModelMatch MatchRegisteredModel(const std::string& maker, const std::string& model) {
   std::vector<TPrinterNameEntry> entries;
   GetPrinterNames(entries);
@@ -142,23 +157,27 @@ TModelMatch MatchRegisteredModel(const std::string& maker, const std::string& mo
       return {e.Name, TModelMatch::Exact};
     }
   }
-  // The fewest letters apart, the whole name or, when the makers agree,
-  // the model after the maker's word; the first registered on a tie.
+  // The close name the fewest letters apart: the whole name or, when the
+  // makers agree, the model after the maker's word; the first registered
+  // on a tie.
   size_t best = SIZE_MAX;
   std::string name;
   for (const TPrinterNameEntry& e : entries) {
-    size_t distance = NameDistance(full, e.Name);
+    const auto consider = [&](const std::string& ours, const std::string& theirs) {
+      const size_t distance = NameDistance(ours, theirs);
+      if (distance < best && Close(ours, theirs, distance)) {
+        best = distance;
+        name = e.Name;
+      }
+    };
+    consider(full, e.Name);
     const size_t space = e.Name.find(' ');
     if (space != std::string::npos && !maker.empty() &&
         AsciiSameText(e.Name.substr(0, space), maker)) {
-      distance = std::min(distance, NameDistance(model, e.Name.substr(space + 1)));
-    }
-    if (distance < best) {
-      best = distance;
-      name = e.Name;
+      consider(model, e.Name.substr(space + 1));
     }
   }
-  if (model.empty() || best > std::max<size_t>(2, model.size() / 4)) return {{}, TModelMatch::None};
+  if (name.empty() || Trim(model).empty()) return {{}, TModelMatch::None};
   return {name, TModelMatch::Near};
 }
 
