@@ -79,15 +79,20 @@ void PrintStatus(const TPrinterStatus& s, std::ostream& out) {
       << "pronta: " << yes(s.Ready()) << '\n';
 }
 
-// Who the printer says it is, asked only of one that answered its status
-// and is online: GS I waits in the printer's buffer behind the receipt
-// data, and an offline printer answers it only once it is back. A printer
+// Who the printer says it is, asked only of an ESC/POS model (the makers
+// of their own command sets do not all define GS I, and an unknown command
+// may print) that answered its status and is online: GS I waits in the
+// printer's buffer behind the receipt data, and an offline printer answers
+// it only once it is back. A printer
 // that does not know GS I costs at most kIdentityWaitMs; a garbled answer
 // only leaves the line out, the status is what was asked for.
 constexpr uint32_t kIdentityWaitMs = 500;
 
 TPrinterIdentity AskModel(TTillvox& printer, const TPrinterStatus& status, uint32_t timeoutMs) {
-  if (!status.Answered || !status.Online) return {};
+  if (!status.Answered || !status.Online ||
+      printer.GetCapabilities().Family != TCommandFamily::EscPos) {
+    return {};
+  }
   printer.StatusTimeoutMs = std::min(timeoutMs, kIdentityWaitMs);
   try {
     return printer.ReadIdentity();
