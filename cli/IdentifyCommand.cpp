@@ -51,6 +51,7 @@ TResourceString SUsbOnlyLinux(
 
 bool IsUsbPrinterPath(const std::string& device) { return device.starts_with("/dev/usb/lp"); }
 
+#ifdef __linux__
 // The value of one of the keys in an IEEE 1284 device ID
 // ("MFG:EPSON;CMD:ESC/POS;MDL:TM-T20III;"), as printable ASCII.
 std::string DeviceIdField(const std::string& id, std::initializer_list<const char*> keys) {
@@ -76,6 +77,7 @@ std::string DeviceIdField(const std::string& id, std::initializer_list<const cha
   }
   return {};
 }
+#endif
 
 // The device ID a Linux USB printer-class device gives (its driver's
 // LPIOC_GET_DEVICE_ID: two bytes of length, big-endian and counting
