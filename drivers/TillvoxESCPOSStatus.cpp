@@ -55,14 +55,16 @@ namespace {
 
 // GS I n = 65..69 answers 5F, up to 80 bytes of text, 00 (Epson ESC/POS
 // Command Reference, Ver. 10.01, p. 460, "Notes for printer information
-// B"); the text as printable ASCII, so a garbled byte cannot reach a
-// terminal as a control.
+// B"); an XON or XOFF of the serial line's flow control may come inside it
+// and is dropped; the text as printable ASCII, so a garbled byte cannot
+// reach a terminal as a control.
 constexpr size_t kInformationBytes = 82;
 
 std::string InformationText(const std::string& block) {
-  std::string text = block.substr(1, block.size() - 2);
-  for (char& c : text) {
-    if (c < 0x20 || c > 0x7e) c = '?';
+  std::string text;
+  for (const char c : block.substr(1, block.size() - 2)) {
+    if (c == '\x11' || c == '\x13') continue;
+    text.push_back(c < 0x20 || c > 0x7e ? '?' : c);
   }
   return text;
 }

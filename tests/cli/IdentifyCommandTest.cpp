@@ -75,8 +75,9 @@ TEST(IdentifyCommand, SerialPrinterAnswersOrGarbles) {
     std::string out;
     std::string err;
   } cases[] = {
+      // An XOFF of the line's flow control inside an answer is not text.
       {"a model close to a registered one",
-       {{67, "_TM-T20II\0"s}, {66, "_EPSON\0"s}, {65, "_1.02 ESC/POS\0"s}},
+       {{67, "_TM-T20\x13II\0"s}, {66, "_EPSON\0"s}, {65, "_1.02 ESC/POS\0"s}},
        0,
        "resposta: sim\nfabricante: EPSON\nmodelo: TM-T20II\nfirmware: 1.02 ESC/POS\n"
        "modelo registrado: Epson TM-T20III\nsemelhança: aproximada\n",
