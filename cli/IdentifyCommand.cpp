@@ -87,13 +87,15 @@ TPrinterIdentity ReadUsbIdentity(const std::string& device) {
   const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw EPrinter(FormatMessage(SNoUsbId.Value(), device, ErrnoText(errno)));
   char buffer[1024] = {};
+  // LPIOC_GET_DEVICE_ID(len) of the kernel's usblp driver, which no
+  // installed header declares.
   const unsigned long request = _IOC(_IOC_READ, 'P', 1, sizeof buffer);
   const int rc = ::ioctl(fd, request, buffer);
   const int code = errno;
   ::close(fd);
   if (rc < 0) throw EPrinter(FormatMessage(SNoUsbId.Value(), device, ErrnoText(code)));
-  size_t length =
-      static_cast<unsigned char>(buffer[0]) << 8 | static_cast<unsigned char>(buffer[1]);
+  size_t length = (static_cast<size_t>(static_cast<unsigned char>(buffer[0])) << 8) |
+                  static_cast<unsigned char>(buffer[1]);
   length = std::clamp<size_t>(length, 2, sizeof buffer) - 2;
   const std::string id(buffer + 2, strnlen(buffer + 2, length));
   TPrinterIdentity identity;
