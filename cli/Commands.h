@@ -19,6 +19,7 @@ class App;
 
 namespace tillvox {
 class TTillvox;
+struct TPrinterIdentity;
 }  // namespace tillvox
 
 namespace tillvox::cli {
@@ -151,6 +152,11 @@ Command AddIdentifyCommand(CLI::App& app);
 // answer in time; 1 the device could not be opened or cannot answer, or
 // the answer was not one; 2 nothing was opened (bad serial value).
 int IdentifyPrinter(const IdentifyOptions& options, std::ostream& out, std::ostream& err);
+
+// The maker (MFG or MANUFACTURER) and model (MDL or MODEL) of an IEEE 1284
+// device ID, "MFG:EPSON;CMD:ESC/POS;MDL:TM-T20III;" (keys in any letter
+// case, values as printable ASCII); Answered when it has either.
+TPrinterIdentity IdentityFromDeviceId(const std::string& id);
 
 // The registered model a printer's maker and model name: the one of that
 // name (letter case aside, with or without the maker), else the one the

@@ -51,7 +51,6 @@ TResourceString SUsbOnlyLinux(
 
 bool IsUsbPrinterPath(const std::string& device) { return device.starts_with("/dev/usb/lp"); }
 
-#ifdef __linux__
 // The value of one of the keys in an IEEE 1284 device ID
 // ("MFG:EPSON;CMD:ESC/POS;MDL:TM-T20III;"), as printable ASCII.
 std::string DeviceIdField(const std::string& id, std::initializer_list<const char*> keys) {
@@ -77,7 +76,18 @@ std::string DeviceIdField(const std::string& id, std::initializer_list<const cha
   }
   return {};
 }
-#endif
+
+}  // namespace
+
+TPrinterIdentity IdentityFromDeviceId(const std::string& id) {
+  TPrinterIdentity identity;
+  identity.Maker = DeviceIdField(id, {"MFG", "MANUFACTURER"});
+  identity.Model = DeviceIdField(id, {"MDL", "MODEL"});
+  identity.Answered = !identity.Maker.empty() || !identity.Model.empty();
+  return identity;
+}
+
+namespace {
 
 // The device ID a Linux USB printer-class device gives (its driver's
 // LPIOC_GET_DEVICE_ID: two bytes of length, big-endian and counting
@@ -98,13 +108,10 @@ TPrinterIdentity ReadUsbIdentity(const std::string& device) {
                   static_cast<unsigned char>(buffer[1]);
   length = std::clamp<size_t>(length, 2, sizeof buffer) - 2;
   const std::string id(buffer + 2, strnlen(buffer + 2, length));
-  TPrinterIdentity identity;
-  identity.Maker = DeviceIdField(id, {"MFG", "MANUFACTURER"});
-  identity.Model = DeviceIdField(id, {"MDL", "MODEL"});
-  if (identity.Maker.empty() && identity.Model.empty()) {
+  const TPrinterIdentity identity = IdentityFromDeviceId(id);
+  if (!identity.Answered) {
     throw EPrinter(FormatMessage(SNoUsbId.Value(), device, SUsbIdEmpty.Value()));
   }
-  identity.Answered = true;
   return identity;
 #else
   (void)device;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "core/TillvoxStatus.h"
 #include "support/Devices.h"
 #include "support/RunTillvox.h"
 #include "support/SimulatedPrinter.h"
@@ -176,6 +177,21 @@ TEST(IdentifyCommand, NamesTheClosestRegisteredModel) {
     EXPECT_EQ(match.Name, c.expected.Name) << c.maker << " " << c.model;
     EXPECT_EQ(match.Kind, c.expected.Kind) << c.maker << " " << c.model;
   }
+}
+
+// What a Linux USB printer's driver gives for the device ID.
+TEST(IdentifyCommand, ReadsMakerAndModelOfAnIeee1284DeviceId) {
+  const struct {
+    const char* id;
+    TPrinterIdentity identity;
+  } cases[] = {
+      {"MFG:EPSON;CMD:ESC/POS;MDL:TM-T20III;CLS:PRINTER;DES:EPSON TM-T20III Receipt;",
+       {true, "EPSON", "TM-T20III", ""}},
+      {"manufacturer: Bematech ;model:MP-4200 TH;", {true, "Bematech", "MP-4200 TH", ""}},
+      {"CMD:ESC/POS;MDL:XP-80\x1b[2J", {true, "", "XP-80?[2J", ""}},
+      {"CLS:PRINTER;", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IdentityFromDeviceId(c.id), c.identity) << c.id;
 }
 
 }  // namespace
