@@ -19,6 +19,7 @@ class App;
 
 namespace tillvox {
 class TTillvox;
+struct TPrinterIdentity;
 }  // namespace tillvox
 
 namespace tillvox::cli {
@@ -130,5 +131,40 @@ Command AddStatusCommand(CLI::App& app);
 // the device could not be opened or cannot tell its status, or the answer
 // was not one; 2 nothing was opened (unknown model, bad serial value).
 int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostream& err);
+
+// Raises, before anything is opened, when the device cannot answer a
+// question: a file (opening it would empty it), a folder, a missing path
+// (opening it would create a file) or a spooler queue. notHere is the
+// message, given the device and what it is.
+void CheckDeviceCanAnswer(const std::string& device, const std::string& notHere);
+
+// tillvox identify --device NAME [serial options] [--timeout MS]: the
+// printer's maker, model and firmware as it gives them (ESC/POS GS I, or
+// a Linux USB printer's IEEE 1284 device ID), and the closest registered
+// model, one line per field in Portuguese.
+struct IdentifyOptions {
+  std::string device;
+  SerialOptionTexts serial;
+  uint32_t timeoutMs = 1000;
+};
+Command AddIdentifyCommand(CLI::App& app);
+// Exit codes as status's: 0 the printer said who it is; 3 it did not
+// answer in time; 1 the device could not be opened or cannot answer, or
+// the answer was not one; 2 nothing was opened (bad serial value).
+int IdentifyPrinter(const IdentifyOptions& options, std::ostream& out, std::ostream& err);
+
+// The maker (MFG or MANUFACTURER) and model (MDL or MODEL) of an IEEE 1284
+// device ID, "MFG:EPSON;CMD:ESC/POS;MDL:TM-T20III;" (keys in any letter
+// case, values as printable ASCII); Answered when it has either.
+TPrinterIdentity IdentityFromDeviceId(const std::string& id);
+
+// The registered model a printer's maker and model name: the one of that
+// name (letter case aside, with or without the maker), else the one the
+// fewest letters apart when that is close, else none.
+struct TModelMatch {
+  std::string Name;  // empty with None
+  enum { Exact, Near, None } Kind = None;
+};
+TModelMatch MatchRegisteredModel(const std::string& maker, const std::string& model);
 
 }  // namespace tillvox::cli

@@ -240,6 +240,7 @@ Program MakeProgram() {
   program.commands.push_back(AddRunCommand(app));
   program.commands.push_back(AddDanfeCommand(app));
   program.commands.push_back(AddStatusCommand(app));
+  program.commands.push_back(AddIdentifyCommand(app));
 
   // tillvox help [SUBCOMMAND]: the same text as --help.
   std::vector<std::string> topics = SubcommandNames(app);

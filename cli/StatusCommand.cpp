@@ -1,5 +1,7 @@
 // tillvox status: asks a printer on a serial port or the network for its
 // status and prints the record, one line per field.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "platform/Printers.h"
 #include "platform/ResourceString.h"
 #include "platform/SerialPort.h"
+#include "platform/Text.h"
 #include "platform/Utf8Path.h"
 
 namespace tillvox::cli {
@@ -31,10 +34,12 @@ TResourceString SIsAFolder("tillvoxstatus.sisafolder", "é uma pasta");
 TResourceString SIsMissing("tillvoxstatus.sismissing", "não existe");
 TResourceString SIsAQueue("tillvoxstatus.sisaqueue", "é uma impressora do spooler");
 
-// A status query only reads: a device that cannot answer is refused before
-// it is opened, since opening a file empties it and opening a missing path
+}  // namespace
+
+// A question only reads: a device that cannot answer is refused before it
+// is opened, since opening a file empties it and opening a missing path
 // would create one.
-void CheckCanAnswer(const std::string& device) {
+void CheckDeviceCanAnswer(const std::string& device, const std::string& notHere) {
   // A port name (COM1) is opened as the port, never created.
   if (IsSocketDeviceName(device) || serialport::IsPortName(device)) return;
   std::error_code ec;
@@ -50,8 +55,10 @@ void CheckCanAnswer(const std::string& device) {
     const bool queue = !spooler::IsPathName(device) && Printer().IndexOfPrinter(device) >= 0;
     kind = queue ? &SIsAQueue : &SIsMissing;
   }
-  if (kind != nullptr) throw EPrinter(FormatMessage(SStatusNotHere.Value(), device, kind->Value()));
+  if (kind != nullptr) throw EPrinter(FormatMessage(notHere, device, kind->Value()));
 }
+
+namespace {
 
 void PrintStatus(const TPrinterStatus& s, std::ostream& out) {
   const auto yes = [](bool v) { return v ? "sim" : "não"; };
@@ -72,6 +79,38 @@ void PrintStatus(const TPrinterStatus& s, std::ostream& out) {
       << "pronta: " << yes(s.Ready()) << '\n';
 }
 
+// Who the printer says it is, asked only of an ESC/POS model (the makers
+// of their own command sets do not all define GS I, and an unknown command
+// may print) that answered its status and is online: GS I waits in the
+// printer's buffer behind the receipt data, and an offline printer answers
+// it only once it is back. A printer
+// that does not know GS I costs at most kIdentityWaitMs; a garbled answer
+// only leaves the line out, the status is what was asked for.
+constexpr uint32_t kIdentityWaitMs = 500;
+
+TPrinterIdentity AskModel(TTillvox& printer, const TPrinterStatus& status, uint32_t timeoutMs) {
+  if (!status.Answered || !status.Online ||
+      printer.GetCapabilities().Family != TCommandFamily::EscPos) {
+    return {};
+  }
+  printer.StatusTimeoutMs = std::min(timeoutMs, kIdentityWaitMs);
+  try {
+    return printer.ReadIdentity();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// The registered model when the printer's name is one, else the printer's
+// own name and the nearest registered model, if any is near.
+std::string IdentifiedModel(const TPrinterIdentity& identity) {
+  const TModelMatch match = MatchRegisteredModel(identity.Maker, identity.Model);
+  if (match.Kind == TModelMatch::Exact) return match.Name;
+  const std::string own = Trim(identity.Maker + " " + identity.Model);
+  if (match.Kind == TModelMatch::Near) return own + " (mais próximo: " + match.Name + ")";
+  return own + " (nenhum modelo registrado próximo)";
+}
+
 }  // namespace
 
 int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostream& err) {
@@ -86,10 +125,12 @@ int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostr
     return kExitUsage;
   }
   TPrinterStatus status;
+  TPrinterIdentity identity;
   try {
-    CheckCanAnswer(options.device);
+    CheckDeviceCanAnswer(options.device, SStatusNotHere.Value());
     printer.Open();
     status = printer.ReadStatus();
+    identity = AskModel(printer, status, options.timeoutMs);
   } catch (const std::exception& e) {
     err << ForTerminal(DeviceOpenFailure(options.device, e.what())) << '\n';
     try {
@@ -106,6 +147,7 @@ int ReadPrinterStatus(const StatusOptions& options, std::ostream& out, std::ostr
     return kExitFailed;
   }
   PrintStatus(status, out);
+  if (identity.Answered) out << "modelo identificado: " << IdentifiedModel(identity) << '\n';
   return status.Ready() ? kExitDone : kExitNotReady;
 }
 

@@ -98,6 +98,10 @@ std::vector<std::string> NearestNames(const std::string& typed,
   return out;
 }
 
+size_t NameDistance(const std::string& a, const std::string& b) {
+  return Distance(Folded(a.substr(0, 128)), Folded(b.substr(0, 128)));
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;

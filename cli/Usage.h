@@ -34,6 +34,10 @@ class EUsageError : public Exception {
 std::vector<std::string> NearestNames(const std::string& typed,
                                       const std::vector<std::string>& candidates);
 
+// How many letters (letter case aside) turn one name into the other; only
+// the first 128 bytes of each are compared.
+size_t NameDistance(const std::string& a, const std::string& b);
+
 // "a, b, c".
 std::string JoinNames(const std::vector<std::string>& names);
 

@@ -1,5 +1,7 @@
 #include "core/Tillvox.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "core/BuiltinModels.h"
@@ -26,6 +28,8 @@ TResourceString SNoStatusModel("tillvox.snostatusmodel",
                                "O modelo \"%s\" não informa o estado da impressora.");
 TResourceString SInvalidStatus("tillvox.sinvalidstatus",
                                "Resposta inválida de \"%s\" ao pedido de estado: %s");
+TResourceString SInvalidAnswer("tillvox.sinvalidanswer",
+                               "Resposta inválida de \"%s\" ao pedido %s: %s");
 TResourceString SShortWriteWhy("tillvox.sshortwritewhy",
                                "Falha ao enviar para \"%s\": %d de %d bytes foram aceitos (%s).");
 TResourceString SNoGraphics("tillvox.snographics", "O modelo \"%s\" não imprime imagens.");
@@ -188,6 +192,18 @@ void WriteAll(TStream& stream, std::string_view bytes) {
   }
 }
 
+// Bytes as a technician reads them: "1D 49 43".
+std::string HexText(std::string_view bytes) {
+  std::string hex;
+  for (const unsigned char b : bytes) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X ", b);
+    hex += text;
+  }
+  if (!hex.empty()) hex.pop_back();
+  return hex;
+}
+
 }  // namespace
 
 TTillvoxGeneric::TTillvoxGeneric(TTillvox& owner) : Owner(owner) {}
@@ -312,6 +328,11 @@ TPrinterStatus TTillvoxGeneric::ReadStatus() {
   throw Exception(FormatMessage(SNoStatusModel.Value(), Owner.GetDriverName()));
 }
 
+TPrinterIdentity TTillvoxGeneric::ReadIdentity() {
+  CheckCanAnswer();
+  throw Exception(FormatMessage(SNoStatusModel.Value(), Owner.GetDriverName()));
+}
+
 void TTillvoxGeneric::CheckCanAnswer() const {
   if (!Stream) throw Exception(SPrinterNotOpen.Value());
   if (!Stream->CanAnswer()) {
@@ -332,6 +353,35 @@ std::string TTillvoxGeneric::Ask(const std::string& request, size_t length) {
       Stream->ReadWithin(answer.data(), static_cast<int64_t>(length), Owner.StatusTimeoutMs);
   if (got < static_cast<int64_t>(length)) return {};
   return answer;
+}
+
+std::string TTillvoxGeneric::AskBlock(const std::string& request, char first, char last,
+                                      size_t maxLength) {
+  CheckCanAnswer();
+  char stale[256];
+  for (int i = 0; i < 256 && Stream->ReadWithin(stale, sizeof stale, 0) > 0; ++i) {
+  }
+  WriteAll(*Stream, request);
+  // One byte at a time, so the read ends with the block, not at the time
+  // limit; the whole answer has StatusTimeoutMs, however it trickles in.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(Owner.StatusTimeoutMs);
+  std::string got, block;
+  while (block.empty() || block.back() != last || block.size() < 2) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    char c = 0;
+    if (left <= 0 || got.size() >= maxLength + 16 ||
+        Stream->ReadWithin(&c, 1, static_cast<uint32_t>(left)) < 1) {
+      if (got.empty()) return {};
+      throw Exception(FormatMessage(SInvalidAnswer.Value(), Stream->DeviceName(), HexText(request),
+                                    HexText(std::string_view(got).substr(0, 32))));
+    }
+    got.push_back(c);
+    if (!block.empty() || c == first) block.push_back(c);
+    if (block.size() > maxLength) block.clear();
+  }
+  return block;
 }
 
 uint16_t TTillvoxGeneric::GetPrintableDots() const { return capabilities_->PrintableDots; }
@@ -597,6 +647,7 @@ void TTillvox::CutPaper() { driver_->CutPaper(); }
 void TTillvox::OpenDrawer() { driver_->OpenDrawer(); }
 void TTillvox::SendText(const std::string& text) { driver_->WriteBytes(text); }
 TPrinterStatus TTillvox::ReadStatus() { return driver_->ReadStatus(); }
+TPrinterIdentity TTillvox::ReadIdentity() { return driver_->ReadIdentity(); }
 
 uint16_t TTillvox::GetPrintableDots() const { return driver_->GetPrintableDots(); }
 

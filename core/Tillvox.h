@@ -230,6 +230,7 @@ extern TResourceString SShortWrite;       ///< A device that took fewer bytes th
 extern TResourceString SNoStatusDevice;   ///< A device that cannot tell a status.
 extern TResourceString SNoStatusModel;    ///< A model with no status request.
 extern TResourceString SInvalidStatus;    ///< An answer that is not a status.
+extern TResourceString SInvalidAnswer;    ///< An answer that is not the one asked for.
 extern TResourceString SShortWriteWhy;    ///< A short write with its cause.
 extern TResourceString SNoGraphics;       ///< A model that cannot print pictures.
 extern TResourceString SNoBarcode;        ///< A model without a bar-code kind.
@@ -347,6 +348,9 @@ class TTillvoxGeneric {
   virtual uint8_t GetCutKinds() const;
   /// Cuts with a kind of GetCutKinds (feeding first where CutPaper does).
   virtual void CutPaperAs(TCutKind kind);
+  /// Asks the printer who it is. The base model has no way to ask and
+  /// raises, as ReadStatus does.
+  virtual TPrinterIdentity ReadIdentity();
 
   /// Opens the driver on a stream the caller supplies (tests, benchmarks, or
   /// an application with an output of its own). An open output is closed
@@ -384,6 +388,12 @@ class TTillvoxGeneric {
   /// exactly length bytes; empty when it did not come within the owner's
   /// StatusTimeoutMs.
   std::string Ask(const std::string& request, size_t length);
+  /// Sends a request as Ask does and returns the block of the answer from
+  /// its first byte `first` to its last byte `last` (both included), at
+  /// most maxLength bytes; bytes before `first` are skipped. Empty when no
+  /// byte came within StatusTimeoutMs; raises SInvalidAnswer when bytes
+  /// came but no whole block in that time or length.
+  std::string AskBlock(const std::string& request, char first, char last, size_t maxLength);
 
   TTillvox& Owner;                  ///< The facade the driver prints for.
   int32_t SavedPrinterIndex = 0;    ///< The spooler's selection before Open, put back by Close.
@@ -578,6 +588,10 @@ class TTillvox {
   /// network printer). A printer that does not answer gives a record with
   /// Answered false; a garbled answer raises "resposta inválida".
   TPrinterStatus ReadStatus();
+  /// Who the printer on the open device says it is, each answer waited for
+  /// StatusTimeoutMs: Answered false when it did not tell its model; a
+  /// garbled answer raises "resposta inválida".
+  TPrinterIdentity ReadIdentity();
 
  private:
   friend class TTillvoxGeneric;

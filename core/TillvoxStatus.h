@@ -1,7 +1,9 @@
 /// \file
 /// What a printer says of itself when asked: the status record that
-/// ReadStatus returns.
+/// ReadStatus returns, and the identity ReadIdentity returns.
 #pragma once
+
+#include <string>
 
 namespace tillvox {
 
@@ -31,6 +33,19 @@ struct TPrinterStatus {
            !UnrecoverableError && !CutterError;
   }
   bool operator==(const TPrinterStatus&) const = default;  ///< Same fields.
+};
+
+/// Who a printer says it is (ESC/POS GS I): its maker, model and firmware
+/// in its own words, printable ASCII (other bytes become '?'). A field the
+/// printer left out is empty.
+struct TPrinterIdentity {
+  /// False when the printer did not tell its model within the time; every
+  /// field is then empty.
+  bool Answered = false;
+  std::string Maker;                                         ///< "EPSON".
+  std::string Model;                                         ///< "TM-T20III".
+  std::string Firmware;                                      ///< The firmware version, "1.00".
+  bool operator==(const TPrinterIdentity&) const = default;  ///< Same fields.
 };
 
 }  // namespace tillvox

@@ -39,6 +39,8 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   /// DLE EOT 1 to 4: printer, offline-cause, error-cause and paper-sensor
   /// status, one byte each.
   TPrinterStatus ReadStatus() override;
+  /// GS I 67, 66 and 65: model, maker and firmware (see TPrinterIdentity).
+  TPrinterIdentity ReadIdentity() override;
   /// The record of the four answers; nullopt when one lacks the bits every
   /// answer has fixed (0xx1xx10), which is not an answer but noise.
   static std::optional<TPrinterStatus> DecodeRealTimeStatus(const std::string& answers);

@@ -1,5 +1,5 @@
 // The real-time status of the ESC/POS family: DLE EOT n, answered at once
-// even while the printer is busy or offline.
+// even while the printer is busy or offline; and who the printer is, GS I.
 #include <cstdio>
 
 #include "core/Tillvox.h"
@@ -49,6 +49,41 @@ TPrinterStatus TTillvoxESCPOS::ReadStatus() {
   }
   hex.pop_back();
   throw Exception(FormatMessage(tillvoxstr::SInvalidStatus.Value(), Stream->DeviceName(), hex));
+}
+
+namespace {
+
+// GS I n = 65..69 answers 5F, up to 80 bytes of text, 00 (Epson ESC/POS
+// Command Reference, Ver. 10.01, p. 460, "Notes for printer information
+// B"); an XON or XOFF of the serial line's flow control may come inside it
+// and is dropped; the text as printable ASCII, so a garbled byte cannot
+// reach a terminal as a control.
+constexpr size_t kInformationBytes = 82;
+
+std::string InformationText(const std::string& block) {
+  std::string text;
+  for (const char c : block.substr(1, block.size() - 2)) {
+    if (c == '\x11' || c == '\x13') continue;
+    text.push_back(c < 0x20 || c > 0x7e ? '?' : c);
+  }
+  return text;
+}
+
+}  // namespace
+
+TPrinterIdentity TTillvoxESCPOS::ReadIdentity() {
+  CheckCanAnswer();
+  TPrinterIdentity id;
+  // The model first: a printer that does not name it is not asked the rest.
+  const std::string model = AskBlock("\x1dI\x43", '\x5f', '\0', kInformationBytes);
+  if (model.empty()) return id;
+  id.Answered = true;
+  id.Model = InformationText(model);
+  const std::string maker = AskBlock("\x1dI\x42", '\x5f', '\0', kInformationBytes);
+  if (!maker.empty()) id.Maker = InformationText(maker);
+  const std::string firmware = AskBlock("\x1dI\x41", '\x5f', '\0', kInformationBytes);
+  if (!firmware.empty()) id.Firmware = InformationText(firmware);
+  return id;
 }
 
 }  // namespace tillvox

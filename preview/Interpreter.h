@@ -34,7 +34,8 @@ constexpr int kFontCHeight = 16;
 constexpr int kMaxPaperDots = 1024;
 constexpr size_t kMaxGlyphsPerLine = 256;  // overprinting with CR cannot grow a line forever
 // All pictures of one receipt together: four times a full 2 m roll of 80 mm
-// paper, one byte per dot (about 37 MB at most).
+// paper, one byte per dot (about 37 MB at most). Stored pictures count a
+// byte for every 8 dots, the memory they hold.
 constexpr size_t kMaxRasterDots = 4 * 576 * static_cast<size_t>(kMaxReceiptDots);
 constexpr int kMaxTabStops = 32;
 
@@ -89,6 +90,16 @@ struct Bitmap {
   int Width = 0;
   int Height = 0;
   std::vector<uint8_t> Dots;
+};
+
+// A picture stored by key (GS ( L fn 67/83): kept as the printer got it,
+// rows of 8 dots a byte, and decoded only when printed, so a job of stored
+// pictures costs about its own size, not eight times it.
+struct StoredPicture {
+  size_t Width = 0;   // dots, cut to what any paper can show
+  size_t Height = 0;  // dots, cut to the 2 m of a receipt
+  size_t PerRow = 0;  // bytes of one row in Rows
+  std::string Rows;
 };
 
 // The little-endian number of `count` bytes at bytes[at]; the caller has
@@ -210,6 +221,7 @@ class Interpreter {
     double Sy = 1;
   };
   bool TakeRasterBudget(size_t dots);
+  bool StorePicture(std::string_view body, int key);
   bool Scaled(const Bitmap& b, int sx, double sy, int maxWidth, double maxHeight, TRaster& r);
   void PlaceBitmap(const Bitmap& b, int sx, int sy, double fullWidth, double fullHeight);
   void PlaceBitmap(const Bitmap& b, int sx, int sy);
@@ -285,7 +297,7 @@ class Interpreter {
   int graphicSx_ = 1;
   int graphicSy_ = 1;
   Bitmap download_;  // GS *
-  std::map<int, Bitmap> stored_;
+  std::map<int, StoredPicture> stored_;
   Symbol2dSettings symbols_;
   // Star's PDF417 settings (ESC GS x S), with Star's defaults.
   struct StarPdf417Settings {

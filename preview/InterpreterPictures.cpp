@@ -75,6 +75,38 @@ bool Interpreter::TakeRasterBudget(size_t dots) {
   return true;
 }
 
+// GS ( L fn 67/83 a kc1 kc2 b xL xH yL yH c d...: keeps the rows of the
+// first colour under the key, replacing what the key held. The rows are
+// taken from the receipt's picture budget at a byte per 8 dots, since
+// stored pictures stay in memory until the receipt is drawn; one over
+// the budget is marked and not kept. False when the command is not one.
+bool Interpreter::StorePicture(std::string_view body, int key) {
+  if (body.size() < 11 || body[2] != '0') return false;
+  const size_t width = Le16(body, 6);
+  const size_t height = Le16(body, 8);
+  const size_t perRow = (width + 7) / 8;
+  if (width == 0 || height == 0 || body.size() - 11 < perRow * height) return false;
+  const auto old = stored_.find(key);
+  if (old != stored_.end()) {
+    // A key defined again gives its memory back, unless the budget is
+    // already spent (then nothing more is kept anyway).
+    if (rasterDots_ < kMaxRasterDots) rasterDots_ -= old->second.Rows.size();
+    stored_.erase(old);
+  }
+  StoredPicture p;
+  // Pictures wider than any paper or longer than a receipt are cut here
+  // already.
+  p.Width = std::min<size_t>(width, 4096);
+  p.Height = std::min(height, static_cast<size_t>(kMaxReceiptDots));
+  p.PerRow = (p.Width + 7) / 8;
+  if (!TakeRasterBudget(p.PerRow * p.Height)) return true;
+  const std::string_view data = body.substr(11);
+  p.Rows.reserve(p.PerRow * p.Height);
+  for (size_t y = 0; y < p.Height; ++y) p.Rows.append(data.substr(y * perRow, p.PerRow));
+  stored_[key] = std::move(p);
+  return true;
+}
+
 // The bitmap enlarged sx x sy times, cut to maxWidth x maxHeight dots;
 // false when nothing is left or the receipt's picture budget is spent. A
 // printer dot may be a fraction of rows high (ESC/P's 1/60 inch).
@@ -263,13 +295,8 @@ size_t Interpreter::Graphics(std::string_view rest, size_t code, bool wide) {
       break;
     case 67:
     case 83:  // define a picture by key: a kc1 kc2 b xL xH yL yH c d...
-      if (body.size() < 11 ||
-          !ParseGraphic(std::string(1, body[2]) + "\x01\x01" + body[10] +
-                            std::string(body.substr(6, 4)) + std::string(body.substr(11)),
-                        b, sx, sy)) {
+      if (!StorePicture(body, keyOf(3))) {
         Invalid(rest, std::min<size_t>(total, code + lengthBytes + 11));
-      } else {
-        stored_[keyOf(3)] = std::move(b);
       }
       break;
     case 69:
@@ -281,9 +308,15 @@ size_t Interpreter::Graphics(std::string_view rest, size_t code, bool wide) {
       const auto found = stored_.find(keyOf(2));
       if (found == stored_.end()) {
         Problem(FormatMessage(SStoredPicture.Value(), HexBytes(body.substr(2, 2))));
-      } else {
-        PlaceBitmap(found->second, body[4] == 2 ? 2 : 1, body[5] == 2 ? 2 : 1);
+        break;
       }
+      const StoredPicture& p = found->second;
+      sx = body[4] == 2 ? 2 : 1;
+      sy = body[5] == 2 ? 2 : 1;
+      // Only what can show is decoded, as for GS v 0.
+      b = Rows(p.Rows, p.Width, p.Height, p.PerRow, static_cast<size_t>(AreaWidth() / sx + 1),
+               static_cast<size_t>(kMaxReceiptDots / sy + 1));
+      PlaceBitmap(b, sx, sy, static_cast<double>(p.Width) * sx, static_cast<double>(p.Height) * sy);
       break;
     }
     case 113:

@@ -148,7 +148,8 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
       << "O \\fBtillvox\\fR é o programa de linha de comando do Tillvox: lista os modelos de "
          "impressora e os "
          "dispositivos de saída, executa roteiros de impressão e os trabalhos de demonstração do "
-         "TillvoxDemo e desenha em PNG o recibo que um modelo imprimiria. Um dispositivo é um "
+         "TillvoxDemo, desenha em PNG o recibo que um modelo imprimiria e pergunta a uma "
+         "impressora seu estado e quem ela é. Um dispositivo é um "
          "arquivo, uma porta serial (COM1 a COM9; no Linux também /dev/ttyUSB0, /dev/ttyACM0, "
          "/dev/usb/lp0), uma impressora de rede (socket://ENDEREÇO[:PORTA], porta 9100 se "
          "omitida) ou uma impressora instalada no spooler (CUPS), que recebe os bytes como "
@@ -157,7 +158,8 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
          "também quando o spooler não responde.\n"
       << ".PP\n"
       << "No Windows, as impressoras são as do spooler do Windows e as portas são COMn; "
-         "socket:// funciona como no Linux; render, serve e \\-\\-preview não existem, e "
+         "socket:// funciona como no Linux; render, serve e \\-\\-preview não existem, "
+         "identify não lê a identificação USB (/dev/usb/lp*), e "
          "\\-\\-wait não acompanha trabalhos do spooler do Windows (avisa que não se aplica).\n"
       << ".PP\n"
       << "A completação do bash (instalada em share/bash\\-completion/completions) completa "
@@ -246,7 +248,9 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
          "limites, uma imagem que não pode ser lida, um arquivo de \\fB\\-\\-preview\\fR que "
          "não pode ser gravado): a mensagem diz a linha e o motivo; nada foi aberto nem "
          "gravado.\n"
-      << ".TP\n.B " << kExitNotReady << "\nA impressora não está pronta.\n";
+      << ".TP\n.B " << kExitNotReady
+      << "\nA impressora não está pronta; com \\fBidentify\\fR, não respondeu no tempo de "
+         "\\fB\\-\\-timeout\\fR.\n";
 
   out << ".SH EXEMPLOS\n.nf\n"
       << Roff(
@@ -258,7 +262,9 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
              "tillvox render --model \"Epson TM-T20\" ./recibo.prn -o recibo.png\n"
              "tillvox danfe --model \"Bematech MP-4200 TH\" --device Balcao nfce.xml\n"
              "tillvox danfe --model \"Xprinter XP-58\" --device COM3 --resumido - < nfce.xml\n"
-             "tillvox serve --model \"Epson TM-T20\" --listen 127.0.0.1:9100 --out trabalhos\n")
+             "tillvox serve --model \"Epson TM-T20\" --listen 127.0.0.1:9100 --out trabalhos\n"
+             "tillvox identify --device socket://127.0.0.1:9100\n"
+             "tillvox identify --device /dev/ttyUSB0 --speed 9600\n")
       << ".fi\n"
       << ".SH \"VEJA TAMBÉM\"\n.BR lp (1),\n.BR lpstat (1)\n";
 }

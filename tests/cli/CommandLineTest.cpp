@@ -56,7 +56,7 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
       {{},
        2,
        "falta o subcomando; use um de: models, demo, render, serve, devices, run, danfe, status, "
-       "help"},
+       "identify, help"},
       {{"rn"}, 2, "subcomando desconhecido \"rn\"; quis dizer run?"},
       {{"--bogus"}, 2, "opção desconhecida \"--bogus\""},
       {{"models", "--format", "xml"}, 2, "\"xml\" não é aceito; use um de: human, tsv, json"},
@@ -97,6 +97,8 @@ TEST(CommandLine, EveryMistakeGivesItsExitCodeAndOnePortugueseLine) {
       {{"render", "--model", "Epson TM-T20", missing, "-o", png}, 2, "Não é possível abrir"},
       {{"render", "-m", "Elgin i9", "-m", "Epson TM-T20", bytes, "-o", png}, 2, "2 modelos, 1"},
       {{"serve", "--model", "Epson TM-T20"}, 2, "falta --out"},
+      {{"identify"}, 2, "falta --device"},
+      {{"identify", "--device", dev, "--timeout", "0"}, 2, "--timeout: \"0\" não é um número"},
       {{"serve", "--model", "Epsom", "--out", dev}, 2, "Epson TM-T20"},
       {{"serve", "-m", "Elgin i9", "-o", dev, "--listen", "9100"}, 2, "use HOST:PORTA"},
       {{"serve", "-m", "Elgin i9", "-o", dev, "--listen", "127.0.0.1:porta"}, 2, "0 a 65535"},

@@ -96,6 +96,8 @@ TEST(Completion, OffersSubcommandsOptionsModelsAndDevices) {
   } const cases[] = {
       {"run --model E", models},
       {"r", {"render", "run"}},
+      {"i", {"identify"}},
+      {"identify --t", {"--tx-continue-on-xoff", "--timeout"}},
       {"run --dev", {"--device"}},
       {"demo f", {"full"}},
       {"models --format \"\"", {"human", "tsv", "json"}},

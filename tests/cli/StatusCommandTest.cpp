@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "support/Devices.h"
@@ -45,6 +46,23 @@ TEST(StatusCommand, PrintsTheRecordAndExitsByReadiness) {
     EXPECT_EQ(out, c.output);
     EXPECT_EQ(err, "");
   }
+}
+
+// A printer that answers its status but not GS I costs status only the
+// short wait for the model, not the --timeout of each answer.
+TEST(StatusCommand, APrinterSilentToGsIIsWaitedForBriefly) {
+  test::TempDir dir;
+  TcpPrinter printer(TcpPrinter::Options{});
+  std::string err, out;
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", printer.Device(),
+                              "--timeout", "8000"},
+                             dir / "err.txt", err, &out),
+            0)
+      << err;
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
+  EXPECT_TRUE(out.ends_with("pronta: sim\n")) << out;
+  EXPECT_TRUE(test::WaitFor([&] { return printer.Received().ends_with("\x1dI\x43"); }));
 }
 
 TEST(StatusCommand, ErrorsExitOne) {

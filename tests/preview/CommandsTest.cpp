@@ -430,6 +430,39 @@ TEST(PreviewCommands, AbsurdPictureSizesAreBounded) {
   EXPECT_LE(dots, 8 * static_cast<size_t>(kMaxReceiptDots) + 1000);
 }
 
+// Stored pictures (GS 8 L fn 83) stay in memory until the receipt is drawn:
+// they take a byte per 8 dots from the picture budget, so a job of them
+// costs about its own size, and those beyond the budget are marked and not
+// kept. Defining a key again gives its bytes back.
+TEST(PreviewCommands, StoredPicturesCountAgainstThePictureBudget) {
+  // 4096 x 16000 dots, the largest kept: 8 192 000 bytes, so 4 fit the
+  // budget of 4 x 576 x 16000.
+  const size_t rowBytes = 512, rows = 16000;
+  const auto store = [&](char key, char fill) {
+    const size_t length = 10 + rowBytes * rows + 1;
+    std::string header = "\x1d\x38L"s;
+    for (int i = 0; i < 4; ++i) header += static_cast<char>((length >> (8 * i)) & 0xff);
+    return header + "\x30\x53\x30\x41"s + key + "\x01\x00\x10\x80\x3e\x31"s +
+           std::string(rowBytes * rows, fill);
+  };
+  std::string job;
+  for (char key = '1'; key <= '6'; ++key) job += store(key, '\x80');
+  const TReceipt refused = EscPos(job);
+  EXPECT_EQ(Problems(refused),
+            std::vector<std::string>(2, "imagens demais neste recibo: o resto não é desenhado"));
+
+  job.clear();
+  for (int i = 0; i < 6; ++i) job += store('1', '\x80');
+  // A small picture by key, printed: the key's last definition is drawn.
+  job += "\x1d(L"s + Len16(13) + "\x30\x43\x30\x41\x31\x01\x10\x00\x01\x00\x31\xff\xff"s;
+  job += "\x1d(L\x06\x00\x30\x45\x41\x31\x01\x01"s;
+  const TReceipt replaced = EscPos(job);
+  EXPECT_EQ(Problems(replaced), std::vector<std::string>{});
+  ASSERT_EQ(replaced.Rasters.size(), 1u);
+  EXPECT_EQ(replaced.Rasters[0].Width, 16);
+  EXPECT_EQ(replaced.Rasters[0].Height, 1);
+}
+
 // Every 1-D symbol of GS k decodes with zbarimg to the data sent (zbar
 // reads UPC-A and UPC-E as EAN-13 and keeps Codabar's start and stop
 // characters).

@@ -35,13 +35,13 @@ class Server {
   // launcher: a program the server is started through (prlimit, say).
   // files: written into the folder before the server starts.
   explicit Server(std::vector<std::string> options = {}, std::vector<std::string> launcher = {},
-                  const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                  const std::vector<std::pair<std::string, std::string>>& files = {},
+                  const std::string& model = "Epson TM-T20") {
     if (!files.empty()) ::mkdir(Out().c_str(), 0755);
     for (const auto& [name, bytes] : files) tillvox::test::WriteFile(Out() + "/" + name, bytes);
     std::vector<std::string> args = launcher;
-    for (const std::string& a :
-         {std::string(TILLVOX_BINARY_DIR) + "/bin/tillvox", "serve"s, "--model"s, "Epson TM-T20"s,
-          "--listen"s, "127.0.0.1:0"s, "--out"s, Out()}) {
+    for (const std::string& a : {std::string(TILLVOX_BINARY_DIR) + "/bin/tillvox", "serve"s,
+                                 "--model"s, model, "--listen"s, "127.0.0.1:0"s, "--out"s, Out()}) {
       args.push_back(a);
     }
     args.insert(args.end(), options.begin(), options.end());
@@ -163,6 +163,60 @@ TEST(PreviewServe, StatusAnswers) {
         << err;
     EXPECT_NE(shown.find(c.shows), std::string::npos) << shown;
     EXPECT_EQ(server.Stop(), 0);
+  }
+}
+
+// GS I names the model serve imitates, GS a sends the automatic status
+// back at once and DLE EOT 7 the ink status of a printer with nothing
+// wrong; tillvox identify and status then name the model, and the
+// questions leave no job behind.
+TEST(PreviewServe, TellsWhoItIs) {
+  const struct {
+    std::string model;
+    std::vector<std::string> options;
+    std::string maker, name;
+    std::string asb;
+  } cases[] = {
+      {"Epson TM-T20III", {}, "Epson", "TM-T20III", "\x14\x00\x00\x00"s},
+      {"Citizen CT-S310II", {"--cover-open"}, "Citizen", "CT-S310II", "\x3c\x00\x00\x00"s},
+      {"ESC/POS 58 mm", {"--paper-out"}, "", "ESC/POS 58 mm", "\x1c\x00\x0f\x00"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    Server server(c.options, {}, {}, c.model);
+    ASSERT_GT(server.Port(), 0) << server.Log();
+    const int fd = Connect(server.Port());
+    ASSERT_GE(fd, 0);
+    // GS I 1, 2, 3, 66, 67, 69; GS a 0 (off: nothing), GS a 2, DLE EOT 7 1
+    // split before its last byte; GS I 5, which no printer answers.
+    Send(fd,
+         "\x1dI\x01\x1dI\x02\x1dI\x03\x1dI\x42\x1dI\x43\x1dI\x45\x1d\x61\x00\x1d\x61\x02"s
+         "\x10\x04\x07"s);
+    Send(fd, "\x01\x1dI\x05"s);
+    const std::string expected =
+        "\x20\x02\x01\x5f"s + c.maker + "\0\x5f"s + c.name + "\0\x5f\0"s + c.asb + "\x12"s;
+    EXPECT_EQ(Receive(fd, expected.size()), expected);
+    ::close(fd);
+    const std::string device = "socket://127.0.0.1:" + std::to_string(server.Port());
+    std::string err, out;
+    EXPECT_EQ(tillvox::test::RunTillvox({"identify", "--device", device},
+                                        server.Out() + ".identify.err", err, &out),
+              0)
+        << err;
+    EXPECT_NE(out.find("\nmodelo registrado: " + c.model + "\nsemelhança: exata\n"),
+              std::string::npos)
+        << out;
+    // status names the model only when the printer is online.
+    EXPECT_EQ(tillvox::test::RunTillvox({"status", "--model", c.model, "--device", device},
+                                        server.Out() + ".status.err", err, &out),
+              c.options.empty() ? 0 : 3)
+        << err;
+    EXPECT_EQ(out.find("modelo identificado: ") != std::string::npos, c.options.empty()) << out;
+    if (c.options.empty()) {
+      EXPECT_TRUE(out.ends_with("pronta: sim\nmodelo identificado: " + c.model + "\n")) << out;
+    }
+    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_EQ(server.Jobs(), std::vector<std::string>(3, "só pedidos de estado, nada gravado"));
   }
 }
 
