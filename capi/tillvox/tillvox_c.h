@@ -8,6 +8,11 @@
  *   or stale handles, null strings, invalid UTF-8 and out-of-range values
  *   all give a status and a message.
  * - Strings in and out are UTF-8, terminated by a zero byte.
+ * - A printer handle is a number the library hands out, not an address: a
+ *   call looks it up in the library's table of printers, so a freed or
+ *   foreign handle is refused and never followed, even once a new printer
+ *   has taken the freed one's place. At most 65536 printers exist at once
+ *   (4096 in a 32-bit build); tillvox_create fails past that.
  * - The message of the last error is one line in Portuguese, the text the
  *   tillvox command shows for the same fault. tillvox_last_error gives it
  *   for a printer handle; tillvox_thread_error for the calling thread (it

@@ -76,6 +76,14 @@ static void test_bad_handles(void) {
   CHECK(tillvox_initialize(stale) == TILLVOX_BAD_HANDLE);
   CHECK(tillvox_free(stale) == TILLVOX_BAD_HANDLE);
   CHECK(tillvox_close((tillvox_printer*)"not a printer") == TILLVOX_BAD_HANDLE);
+  /* The next printer takes the freed one's place; the old handle still
+   * names nothing, and a failure on it leaves the new printer's message. */
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK && p != stale);
+  CHECK(tillvox_print(p, "x", 1) == TILLVOX_FAILED);
+  CHECK(tillvox_open_memory(stale) == TILLVOX_BAD_HANDLE);
+  CHECK(contains(tillvox_last_error(p), "n\xC3\xA3o est\xC3\xA1 aberta"));
+  CHECK(strcmp(tillvox_last_error(stale), tillvox_thread_error()) == 0);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
 static void test_bad_arguments(void) {
