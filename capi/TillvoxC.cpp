@@ -28,6 +28,9 @@
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#ifdef TILLVOX_C_WITH_DANFE
+#include "danfe/Danfe.h"
+#endif
 #ifdef TILLVOX_C_WITH_PREVIEW
 #include "preview/Preview.h"
 #endif
@@ -51,6 +54,9 @@ TResourceString SUnknownSerial("tillvoxc.sunknownserial",
                                "Parâmetro de porta serial desconhecido: \"%s\" (use %s).");
 TResourceString SNoPreview("tillvoxc.snopreview",
                            "Esta versão da biblioteca não desenha o recibo em PNG.");
+TResourceString SNoDanfe("tillvoxc.snodanfe",
+                         "O DANFE NFC-e não está disponível nesta versão da biblioteca (sem a "
+                         "biblioteca de leitura de XML).");
 TResourceString SOutOfMemory("tillvoxc.soutofmemory", "Memória insuficiente.");
 
 // An argument the caller got wrong (TILLVOX_BAD_ARGUMENT).
@@ -462,6 +468,27 @@ void WritePng([[maybe_unused]] const std::string& model, [[maybe_unused]] std::s
 #endif
 }
 
+// The DANFE laid out on a printer of the same model in memory first, as
+// `tillvox danfe` does: bad XML and whatever the model cannot print are
+// found before a byte reaches the output, which then gets it whole.
+void PrintDanfeXml([[maybe_unused]] tillvox_printer& p, [[maybe_unused]] std::string_view xml,
+                   [[maybe_unused]] bool summary) {
+#ifdef TILLVOX_C_WITH_DANFE
+  // One byte past the limit is enough for ReadNfce to name an XML too large.
+  const TNfce nota = ReadNfce(std::string(xml.substr(0, kNfceMaxXmlBytes + 1)));
+  TTillvox layout;
+  layout.SetDriverName(p.Facade.GetDriverName());
+  layout.OpenMemory();
+  TDanfeOptions options;
+  options.Summary = summary;
+  PrintDanfe(layout, nota, options);
+  layout.Close();
+  p.Facade.SendText(layout.GetMemoryBytes());
+#else
+  throw EStatus(TILLVOX_UNAVAILABLE, SNoDanfe.Value());
+#endif
+}
+
 }  // namespace
 }  // namespace tillvox::capi
 
@@ -854,6 +881,14 @@ int tillvox_print_qrcode_options(tillvox_printer* printer, const char* data, int
 int tillvox_cut_paper_as(tillvox_printer* printer, int32_t kind) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
     p.Facade.CutPaper(static_cast<TCutKind>(InRange(kind, "kind", 0, 1)));
+  });
+}
+
+int tillvox_print_danfe(tillvox_printer* printer, const char* xml, size_t length, int32_t summary) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    if (length != 0) NotNull(xml, "xml");
+    const bool resumido = InRange(summary, "summary", 0, 1) != 0;
+    PrintDanfeXml(p, std::string_view(xml ? xml : "", xml ? length : 0), resumido);
   });
 }
 

@@ -226,6 +226,35 @@ static void test_layout(void) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
+/* The DANFE's refusals write nothing; without the XML library (Windows) the
+ * call is there and says so. The bytes of a real NFC-e are compared with
+ * `tillvox danfe` by the bindings' tests. */
+static void test_danfe(void) {
+  tillvox_printer* p = NULL;
+  size_t length = 99;
+  static const char not_xml[] = "<nfeProc><NFe>";
+  int status;
+  CHECK(tillvox_print_danfe(NULL, not_xml, sizeof not_xml - 1, 0) == TILLVOX_BAD_HANDLE);
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
+  CHECK(tillvox_open_memory(p) == TILLVOX_OK);
+  CHECK(tillvox_print_danfe(p, NULL, 10, 0) == TILLVOX_BAD_ARGUMENT);
+  CHECK(strcmp(tillvox_last_error(p), "Argumento nulo: xml.") == 0);
+  CHECK(tillvox_print_danfe(p, not_xml, sizeof not_xml - 1, 2) == TILLVOX_BAD_ARGUMENT);
+  CHECK(contains(tillvox_last_error(p), "summary: 2 (use 0 a 1)"));
+  status = tillvox_print_danfe(p, not_xml, sizeof not_xml - 1, 0);
+  CHECK(status == TILLVOX_FAILED || status == TILLVOX_UNAVAILABLE);
+  if (status == TILLVOX_FAILED) {
+    CHECK(contains(tillvox_last_error(p), "XML"));
+  } else {
+    CHECK(strcmp(tillvox_last_error(p),
+                 "O DANFE NFC-e n\xC3\xA3o est\xC3\xA1 dispon\xC3\xADvel nesta vers\xC3\xA3o "
+                 "da biblioteca (sem a biblioteca de leitura de XML).") == 0);
+  }
+  CHECK(tillvox_print_danfe(p, NULL, 0, 1) == status);
+  CHECK(tillvox_memory_bytes(p, NULL, 0, &length) == TILLVOX_OK && length == 0);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+}
+
 /* A failure on one thread leaves the other's message alone. */
 static void* fail_in_thread(void* arg) {
   tillvox_printer* p = NULL;
@@ -251,6 +280,7 @@ int main(int argc, char** argv) {
   test_bad_arguments();
   test_memory_output(argc > 1 ? argv[1] : ".");
   test_layout();
+  test_danfe();
   test_thread_errors();
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
