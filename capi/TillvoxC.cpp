@@ -327,53 +327,69 @@ inline void NotNull(const void* pointer, const char* what) {
 // bytes: ASCII is skipped sixteen bytes at a time and, within a word that
 // has other bytes, straight to the first of them; a two-byte letter is taken
 // at once, and only the rarer sequences go through the whole decoding.
-bool ValidUtf8(const unsigned char* s, size_t n) noexcept {
+// Where the ASCII run from i ends: the first other byte, or n.
+inline size_t SkipAscii(const unsigned char* s, size_t i, size_t n) noexcept {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr bool little = std::endian::native == std::endian::little;
+  while (i + 16 <= n) {
+    uint64_t first, second;
+    std::memcpy(&first, s + i, 8);
+    std::memcpy(&second, s + i + 8, 8);
+    first &= kHigh;
+    second &= kHigh;
+    if ((first | second) != 0) {
+      if constexpr (little) {
+        return i + (first != 0 ? static_cast<size_t>(std::countr_zero(first)) / 8
+                               : 8 + static_cast<size_t>(std::countr_zero(second)) / 8);
+      }
+      break;
+    }
+    i += 16;
+  }
+  if (i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    word &= kHigh;
+    if (word == 0) {
+      i += 8;
+    } else if constexpr (little) {
+      return i + static_cast<size_t>(std::countr_zero(word)) / 8;
+    }
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
+bool ValidUtf8(const unsigned char* s, size_t n) noexcept {
   size_t i = 0;
-  while (i < n) {
-    if (i + 16 <= n) {
-      uint64_t first, second;
-      std::memcpy(&first, s + i, 8);
-      std::memcpy(&second, s + i + 8, 8);
-      first &= kHigh;
-      second &= kHigh;
-      if ((first | second) == 0) {
-        i += 16;
+  while ((i = SkipAscii(s, i, n)) < n) {
+    // A run of other characters, an accented word's letters most often.
+    do {
+      const unsigned char b = s[i];
+      if (b >= 0xc2 && b <= 0xdf) {
+        if (i + 1 >= n || (s[i + 1] & 0xc0) != 0x80) return false;
+        i += 2;
         continue;
       }
-      if constexpr (std::endian::native == std::endian::little) {
-        i += first != 0 ? static_cast<size_t>(std::countr_zero(first)) / 8
-                        : 8 + static_cast<size_t>(std::countr_zero(second)) / 8;
+      size_t length = 0;
+      unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+      if (b >= 0xe0 && b <= 0xef) {
+        length = 3;
+        if (b == 0xe0) low = 0xa0;
+        if (b == 0xed) high = 0x9f;
+      } else if (b >= 0xf0 && b <= 0xf4) {
+        length = 4;
+        if (b == 0xf0) low = 0x90;
+        if (b == 0xf4) high = 0x8f;
+      } else {
+        return false;
       }
-    }
-    const unsigned char b = s[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    if (b >= 0xc2 && b <= 0xdf) {
-      if (i + 1 >= n || (s[i + 1] & 0xc0) != 0x80) return false;
-      i += 2;
-      continue;
-    }
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // the second byte's range
-    if (b >= 0xe0 && b <= 0xef) {
-      length = 3;
-      if (b == 0xe0) low = 0xa0;
-      if (b == 0xed) high = 0x9f;
-    } else if (b >= 0xf0 && b <= 0xf4) {
-      length = 4;
-      if (b == 0xf0) low = 0x90;
-      if (b == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (n - i < length || s[i + 1] < low || s[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if ((s[i + k] & 0xc0) != 0x80) return false;
-    }
-    i += length;
+      if (n - i < length || s[i + 1] < low || s[i + 1] > high) return false;
+      for (size_t k = 2; k < length; ++k) {
+        if ((s[i + k] & 0xc0) != 0x80) return false;
+      }
+      i += length;
+    } while (i < n && s[i] >= 0x80);
   }
   return true;
 }

@@ -177,6 +177,59 @@ static void test_memory_output(const char* dir) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
+/* UTF-8 checked wherever a sequence falls against the blocks the check
+ * reads (0 to 40 ASCII bytes before it and 0 to 3 after): only the valid
+ * ones are printed, and a bad one after a valid run is still found. */
+static void test_utf8_everywhere(void) {
+  static const struct {
+    const char* bytes;
+    int valid;
+  } cases[] = {{"\xC3\xA1", 1},
+               {"\xC3\xA1\xC3\xA0\xC3", 0},
+               {"\xE2\x82\xAC", 1},
+               {"\xF0\x9F\x98\x80", 1},
+               {"\xF4\x8F\xBF\xBF", 1},
+               {"\xC3", 0},
+               {"\xC0\xAF", 0},
+               {"\xC1\xBF", 0},
+               {"\xE0\x9F\xBF", 0},
+               {"\xED\xA0\x80", 0},
+               {"\xF0\x8F\xBF\xBF", 0},
+               {"\xF4\x90\x80\x80", 0},
+               {"\xF5\x80\x80\x80", 0},
+               {"\x80", 0},
+               {"\xC3\xA1\xBF", 0},
+               {"\xE2\x82", 0},
+               {"\xC3\xA1\xE2\x28\xA1", 0},
+               {"\xFF", 0}};
+  tillvox_printer* p = NULL;
+  char text[64];
+  size_t c;
+  int before, after, wrong = 0;
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
+  CHECK(tillvox_open_memory(p) == TILLVOX_OK);
+  for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+    for (before = 0; before <= 40; ++before) {
+      for (after = 0; after <= 3; ++after) {
+        const size_t length = strlen(cases[c].bytes);
+        int status;
+        memset(text, 'a', (size_t)before);
+        memcpy(text + before, cases[c].bytes, length);
+        memset(text + before + length, 'z', (size_t)after);
+        text[before + (int)length + after] = '\0';
+        status = tillvox_print(p, text, 0);
+        if (status != (cases[c].valid ? TILLVOX_OK : TILLVOX_BAD_ARGUMENT)) {
+          ++wrong;
+          fprintf(stderr, "UTF-8: caso %d, %d antes, %d depois: %d\n", (int)c, before, after,
+                  status);
+        }
+      }
+    }
+  }
+  CHECK(wrong == 0);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+}
+
 /* The layout calls: the line width, rows, rules, and the refusals, which
  * write nothing. */
 static void test_layout(void) {
@@ -278,6 +331,7 @@ int main(int argc, char** argv) {
   test_unknown_model();
   test_bad_handles();
   test_bad_arguments();
+  test_utf8_everywhere();
   test_memory_output(argc > 1 ? argv[1] : ".");
   test_layout();
   test_danfe();
