@@ -326,6 +326,40 @@ static void test_thread_errors(void) {
   CHECK(contains(tillvox_thread_error(), "Desta Thread"));
 }
 
+/* Printers made and freed on several threads at once: each thread's
+ * printers print its own bytes, and each freed handle stays refused while
+ * the others take its place. */
+static void* churn(void* arg) {
+  const char letter = *(const char*)arg;
+  char text[2] = {letter, '\0'};
+  tillvox_printer* stale = NULL;
+  int round;
+  for (round = 0; round < 200; ++round) {
+    tillvox_printer* p = NULL;
+    char bytes[8];
+    size_t length = 0;
+    if (tillvox_create("Gen\xC3\xA9rica 48 colunas", &p) != TILLVOX_OK ||
+        tillvox_open_memory(p) != TILLVOX_OK || tillvox_print(p, text, 0) != TILLVOX_OK ||
+        tillvox_memory_bytes(p, bytes, sizeof bytes, &length) != TILLVOX_OK || length != 1 ||
+        bytes[0] != letter || (stale && tillvox_print(stale, text, 0) != TILLVOX_BAD_HANDLE) ||
+        tillvox_free(p) != TILLVOX_OK)
+      return NULL;
+    stale = p;
+  }
+  return arg;
+}
+
+static void test_threads_share_the_table(void) {
+  static const char letters[4] = {'a', 'b', 'c', 'd'};
+  pthread_t threads[4];
+  int i;
+  for (i = 0; i < 4; ++i) CHECK(pthread_create(&threads[i], NULL, churn, (void*)&letters[i]) == 0);
+  for (i = 0; i < 4; ++i) {
+    void* result = NULL;
+    CHECK(pthread_join(threads[i], &result) == 0 && result == &letters[i]);
+  }
+}
+
 int main(int argc, char** argv) {
   test_version_and_models();
   test_unknown_model();
@@ -336,6 +370,7 @@ int main(int argc, char** argv) {
   test_layout();
   test_danfe();
   test_thread_errors();
+  test_threads_share_the_table();
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }
