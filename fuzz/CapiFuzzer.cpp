@@ -4,6 +4,7 @@
 // empty or invalid UTF-8. Every call must return a status with a message;
 // a crash, a sanitizer report or an exception is a fault. Only the memory
 // output is used, so the target writes no file and opens no device.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,21 +27,24 @@ class TInput {
     if (b == 0xfe) return INT32_MAX;
     return static_cast<int32_t>(b) - 8;
   }
-  // A text of up to 63 bytes, or null now and then.
+  // A text of up to 63 bytes, or null now and then. Each of the last few
+  // texts keeps its own storage, so a call taking two stays valid.
   const char* Text() {
     const uint8_t length = Byte();
     if (length == 0xff) return nullptr;
-    text_.assign(reinterpret_cast<const char*>(data_ + pos_),
-                 std::min<size_t>(length % 64, size_ - std::min(pos_, size_)));
-    pos_ += text_.size();
-    return text_.c_str();
+    std::string& text = texts_[next_++ % texts_.size()];
+    text.assign(reinterpret_cast<const char*>(data_ + pos_),
+                std::min<size_t>(length % 64, size_ - std::min(pos_, size_)));
+    pos_ += text.size();
+    return text.c_str();
   }
 
  private:
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
-  std::string text_;
+  std::array<std::string, 4> texts_;
+  size_t next_ = 0;
 };
 
 const char* const kModels[] = {
