@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cli/Commands.h"
 #include "cli/SerialOptions.h"
 #include "cli/ServerOption.h"
@@ -331,6 +335,15 @@ inline void NotNull(const void* pointer, const char* what) {
 inline size_t SkipAscii(const unsigned char* s, size_t i, size_t n) noexcept {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   constexpr bool little = std::endian::native == std::endian::little;
+#if defined(__SSE2__)
+  // The high bits of sixteen bytes in one instruction.
+  while (i + 16 <= n) {
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
+    i += 16;
+  }
+#else
   while (i + 16 <= n) {
     uint64_t first, second;
     std::memcpy(&first, s + i, 8);
@@ -346,6 +359,7 @@ inline size_t SkipAscii(const unsigned char* s, size_t i, size_t n) noexcept {
     }
     i += 16;
   }
+#endif
   if (i + 8 <= n) {
     uint64_t word;
     std::memcpy(&word, s + i, 8);
