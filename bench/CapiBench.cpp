@@ -4,6 +4,8 @@
 // memory) and into a stream that only counts (BM_ReferenceReceipt): each
 // iteration makes a printer, opens it on memory, runs the operations as C
 // calls, reads the length of the bytes and frees it.
+// bench/callgrind-reference-receipt.sh counts the instructions of one
+// receipt both ways.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>

@@ -3,7 +3,10 @@
 // the caller's language.
 #include "tillvox/tillvox_c.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -13,8 +16,11 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli/Commands.h"
 #include "cli/SerialOptions.h"
@@ -26,6 +32,9 @@
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#ifdef TILLVOX_C_WITH_DANFE
+#include "danfe/Danfe.h"
+#endif
 #ifdef TILLVOX_C_WITH_PREVIEW
 #include "preview/Preview.h"
 #endif
@@ -49,6 +58,9 @@ TResourceString SUnknownSerial("tillvoxc.sunknownserial",
                                "Parâmetro de porta serial desconhecido: \"%s\" (use %s).");
 TResourceString SNoPreview("tillvoxc.snopreview",
                            "Esta versão da biblioteca não desenha o recibo em PNG.");
+TResourceString SNoDanfe("tillvoxc.snodanfe",
+                         "O DANFE NFC-e não está disponível nesta versão da biblioteca (sem a "
+                         "biblioteca de leitura de XML).");
 TResourceString SOutOfMemory("tillvoxc.soutofmemory", "Memória insuficiente.");
 
 // An argument the caller got wrong (TILLVOX_BAD_ARGUMENT).
@@ -96,6 +108,9 @@ class TCallLock {
 }  // namespace tillvox::capi
 
 struct tillvox_printer {
+  // Room for a QR code's text at once, rather than growing step by step
+  // over a receipt's first texts.
+  tillvox_printer() { Argument.reserve(512); }
   tillvox::capi::TCallLock Lock;
   tillvox::TTillvox Facade;
   std::string LastError;
@@ -112,51 +127,125 @@ std::mutex& RegistryLock() {
   static std::mutex lock;
   return lock;
 }
-// The live handles: a freed or foreign pointer is refused, not followed.
-std::unordered_set<const tillvox_printer*>& Handles() {
-  static auto* handles = new std::unordered_set<const tillvox_printer*>;
-  return *handles;
-}
 
-// Bumped by every tillvox_free: a handle a thread found live is taken as
-// live again without the registry until some handle is freed.
-std::atomic<uint64_t> frees{0};
+// A handle is not an address but a slot's number and the slot's generation
+// at tillvox_create: (generation << kSlotBits) | slot. The slots live in
+// chunks that are never freed, so a call checks any pointer it is given with
+// two loads and a comparison, without a lock, a hash or thread-local state,
+// and never follows a freed or foreign one: a freed slot holds 0, and once
+// taken again it holds the next generation, which a stale handle lacks. A
+// slot whose generations run out is retired, never reused.
+constexpr unsigned kSlotBits = sizeof(uintptr_t) >= 8 ? 16 : 12;
+constexpr size_t kSlots = size_t{1} << kSlotBits;
+constexpr uintptr_t kSlotMask = kSlots - 1;
+constexpr uintptr_t kLastGeneration = UINTPTR_MAX >> kSlotBits;
+constexpr size_t kChunkSlots = 64;
 
-// What the library keeps per thread, in one thread-local object so that a
-// call looks it up once.
-struct TThreadState {
-  std::string Error;  // the last failure's message
-  const tillvox_printer* Live = nullptr;
-  uint64_t LiveAsOf = 0;  // the value of frees when Live was found live
+struct TSlot {
+  std::atomic<uintptr_t> Handle{0};  // the live handle; 0 while free
+  std::atomic<tillvox_printer*> Printer{nullptr};
+  uintptr_t Generation = 0;  // the last one handed out (under the registry lock)
 };
-thread_local TThreadState thread_state;
 
-bool IsLive(const tillvox_printer* printer) noexcept {
-  if (printer == nullptr) return false;
-  TThreadState& state = thread_state;
-  const uint64_t now = frees.load(std::memory_order_acquire);
-  if (state.Live == printer && state.LiveAsOf == now) return true;
-  bool live = false;
-  try {
-    std::lock_guard<std::mutex> registry(RegistryLock());
-    live = Handles().count(printer) != 0;
-  } catch (...) {
-  }
-  if (live) {
-    state.Live = printer;
-    state.LiveAsOf = now;
-  }
-  return live;
+std::atomic<TSlot*> chunks[kSlots / kChunkSlots];
+
+// Under the registry lock: the slots freed for reuse and the first never used.
+std::vector<uint32_t>& FreeSlots() {
+  static auto* slots = new std::vector<uint32_t>;
+  return *slots;
 }
+size_t unused_slot = 0;
+
+TResourceString STooManyPrinters("tillvoxc.stoomanyprinters",
+                                 "Impressoras demais ao mesmo tempo: libere alguma com "
+                                 "tillvox_free (o limite é %d).");
+
+[[gnu::always_inline]] inline TSlot* SlotOf(uintptr_t handle) noexcept {
+  TSlot* chunk = chunks[(handle & kSlotMask) / kChunkSlots].load(std::memory_order_acquire);
+  return chunk == nullptr ? nullptr : &chunk[(handle & kSlotMask) % kChunkSlots];
+}
+
+// The printer of a live handle; null for anything else.
+[[gnu::always_inline]] inline tillvox_printer* Find(const tillvox_printer* handle) noexcept {
+  const auto value = reinterpret_cast<uintptr_t>(handle);
+  TSlot* slot = SlotOf(value);
+  if (slot == nullptr || value == 0 || slot->Handle.load(std::memory_order_acquire) != value) {
+    return nullptr;
+  }
+  return slot->Printer.load(std::memory_order_relaxed);
+}
+
+// Gives the printer a slot and returns its handle.
+tillvox_printer* Register(tillvox_printer* printer) {
+  std::lock_guard<std::mutex> registry(RegistryLock());
+  std::vector<uint32_t>& free = FreeSlots();
+  const bool reused = !free.empty();
+  size_t index;
+  if (reused) {
+    index = free.back();
+  } else {
+    if (unused_slot == kSlots) {
+      throw EStatus(TILLVOX_FAILED,
+                    FormatMessage(STooManyPrinters.Value(), static_cast<int32_t>(kSlots)));
+    }
+    index = unused_slot;
+    // Room to give the slot back later without failing for memory.
+    if (free.capacity() <= index) free.reserve(std::max<size_t>(kChunkSlots, 2 * index));
+  }
+  TSlot* chunk = chunks[index / kChunkSlots].load(std::memory_order_relaxed);
+  if (chunk == nullptr) {  // the first slot of a chunk
+    chunk = new TSlot[kChunkSlots];
+    chunks[index / kChunkSlots].store(chunk, std::memory_order_release);
+  }
+  TSlot& slot = chunk[index % kChunkSlots];
+  const uintptr_t generation = ++slot.Generation;
+  const uintptr_t handle = (generation << kSlotBits) | index;
+  slot.Printer.store(printer, std::memory_order_relaxed);
+  slot.Handle.store(handle, std::memory_order_release);
+  if (reused) {
+    free.pop_back();
+  } else {
+    ++unused_slot;
+  }
+  return reinterpret_cast<tillvox_printer*>(handle);
+}
+
+// Takes the handle's slot back; its printer, or null for a handle not live.
+tillvox_printer* Unregister(const tillvox_printer* handle) {
+  std::lock_guard<std::mutex> registry(RegistryLock());
+  const auto value = reinterpret_cast<uintptr_t>(handle);
+  TSlot* slot = SlotOf(value);
+  if (slot == nullptr || value == 0 || slot->Handle.load(std::memory_order_relaxed) != value) {
+    return nullptr;
+  }
+  tillvox_printer* printer = slot->Printer.load(std::memory_order_relaxed);
+  slot->Handle.store(0, std::memory_order_release);
+  slot->Printer.store(nullptr, std::memory_order_relaxed);
+  if (slot->Generation < kLastGeneration) {
+    FreeSlots().push_back(static_cast<uint32_t>(value & kSlotMask));
+  }
+  return printer;
+}
+
+// The last failure's message on this thread. Written only when a call
+// fails, so a call that succeeds never touches thread-local storage.
+thread_local std::string thread_error;
 
 // The catalogues, once; a function-local static rather than std::call_once,
 // whose fast path still sets thread-local state on every call.
-void Start() {
-  static const bool started = [] {
+// A flag of our own ahead of it keeps the guard's call off every call.
+std::atomic<bool> started{false};
+[[gnu::noinline]] void StartOnce() {
+  static const bool applied = [] {
     ApplyEmbeddedTranslations();
     return true;
   }();
-  (void)started;
+  (void)applied;
+  started.store(true, std::memory_order_release);
+}
+inline void Start() {
+  if (!started.load(std::memory_order_acquire)) [[unlikely]]
+    StartOnce();
 }
 
 // One line, as the command line shows a message.
@@ -169,7 +258,7 @@ std::string OneLine(const std::string& message) {
 }
 
 int Fail(tillvox_printer* printer, int status, const std::string& message) {
-  std::string& error = thread_state.Error;
+  std::string& error = thread_error;
   error = OneLine(message);
   if (printer) printer->LastError = error;
   return status;
@@ -203,12 +292,16 @@ int Guard(tillvox_printer* printer, F&& body) noexcept {
   }
 }
 
-// Runs body on a live handle, holding its lock.
+[[gnu::noinline, gnu::cold]] int BadHandle() noexcept {
+  return Guard(nullptr, [] { throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value()); });
+}
+
+// Runs body on a live handle's printer, holding its lock.
 template <class F>
-int OnPrinter(tillvox_printer* printer, F&& body) noexcept {
-  if (!IsLive(printer)) {
-    return Guard(nullptr, [] { throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value()); });
-  }
+int OnPrinter(tillvox_printer* handle, F&& body) noexcept {
+  tillvox_printer* printer = Find(handle);
+  if (printer == nullptr) [[unlikely]]
+    return BadHandle();
   return Guard(printer, [&] {
     std::lock_guard<TCallLock> lock(printer->Lock);
     printer->LastError.clear();
@@ -234,46 +327,83 @@ inline void NotNull(const void* pointer, const char* what) {
 }
 
 // Whether the text is UTF-8 (no overlong forms, surrogates or code points
-// past U+10FFFF). Receipt text is mostly ASCII: runs of it are skipped eight
-// bytes at a time, and only the other characters are decoded.
-bool ValidUtf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
+// past U+10FFFF). Receipt text is mostly ASCII with accented letters of two
+// bytes: ASCII is skipped sixteen bytes at a time and, within a word that
+// has other bytes, straight to the first of them; a two-byte letter is taken
+// at once, and only the rarer sequences go through the whole decoding.
+// Where the ASCII run from i ends: the first other byte, or n.
+inline size_t SkipAscii(const unsigned char* s, size_t i, size_t n) noexcept {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr bool little = std::endian::native == std::endian::little;
+#if defined(__SSE2__)
+  // The high bits of sixteen bytes in one instruction.
+  while (i + 16 <= n) {
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
+    i += 16;
+  }
+#else
+  while (i + 16 <= n) {
+    uint64_t first, second;
+    std::memcpy(&first, s + i, 8);
+    std::memcpy(&second, s + i + 8, 8);
+    first &= kHigh;
+    second &= kHigh;
+    if ((first | second) != 0) {
+      if constexpr (little) {
+        return i + (first != 0 ? static_cast<size_t>(std::countr_zero(first)) / 8
+                               : 8 + static_cast<size_t>(std::countr_zero(second)) / 8);
+      }
+      break;
+    }
+    i += 16;
+  }
+#endif
+  if (i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    word &= kHigh;
+    if (word == 0) {
+      i += 8;
+    } else if constexpr (little) {
+      return i + static_cast<size_t>(std::countr_zero(word)) / 8;
+    }
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
+bool ValidUtf8(const unsigned char* s, size_t n) noexcept {
   size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
+  while ((i = SkipAscii(s, i, n)) < n) {
+    // A run of other characters, an accented word's letters most often.
+    do {
+      const unsigned char b = s[i];
+      if (b >= 0xc2 && b <= 0xdf) {
+        if (i + 1 >= n || (s[i + 1] & 0xc0) != 0x80) return false;
+        i += 2;
         continue;
       }
-    }
-    const unsigned char b = s[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // the second byte's range
-    if (b >= 0xc2 && b <= 0xdf) {
-      length = 2;
-    } else if (b >= 0xe0 && b <= 0xef) {
-      length = 3;
-      if (b == 0xe0) low = 0xa0;
-      if (b == 0xed) high = 0x9f;
-    } else if (b >= 0xf0 && b <= 0xf4) {
-      length = 4;
-      if (b == 0xf0) low = 0x90;
-      if (b == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (n - i < length || s[i + 1] < low || s[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if ((s[i + k] & 0xc0) != 0x80) return false;
-    }
-    i += length;
+      size_t length = 0;
+      unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+      if (b >= 0xe0 && b <= 0xef) {
+        length = 3;
+        if (b == 0xe0) low = 0xa0;
+        if (b == 0xed) high = 0x9f;
+      } else if (b >= 0xf0 && b <= 0xf4) {
+        length = 4;
+        if (b == 0xf0) low = 0x90;
+        if (b == 0xf4) high = 0x8f;
+      } else {
+        return false;
+      }
+      if (n - i < length || s[i + 1] < low || s[i + 1] > high) return false;
+      for (size_t k = 2; k < length; ++k) {
+        if ((s[i + k] & 0xc0) != 0x80) return false;
+      }
+      i += length;
+    } while (i < n && s[i] >= 0x80);
   }
   return true;
 }
@@ -282,8 +412,11 @@ bool ValidUtf8(std::string_view text) {
 // one call to the next.
 const std::string& Text(std::string& buffer, const char* text, const char* what) {
   NotNull(text, what);
-  buffer.assign(text);
-  if (!ValidUtf8(buffer)) ThrowNotUtf8(what);
+  const size_t length = std::strlen(text);
+  if (!ValidUtf8(reinterpret_cast<const unsigned char*>(text), length)) ThrowNotUtf8(what);
+  // The buffer's room is kept: appending to it empty copies and no more.
+  buffer.clear();
+  buffer.append(text, length);
   return buffer;
 }
 
@@ -344,7 +477,8 @@ TImageOptions ImageOptions(int32_t dithering, int32_t scaleUp) {
 
 // Bytes sent to a device are kept for the preview; the memory output keeps
 // its own.
-void Open(tillvox_printer& p, const std::function<void()>& open, bool memory) {
+template <class F>
+void Open(tillvox_printer& p, F&& open, bool memory) {
   p.Sent.clear();
   p.MemoryOpen = false;
   if (memory) {
@@ -364,6 +498,27 @@ void WritePng([[maybe_unused]] const std::string& model, [[maybe_unused]] std::s
 #endif
 }
 
+// The DANFE laid out on a printer of the same model in memory first, as
+// `tillvox danfe` does: bad XML and whatever the model cannot print are
+// found before a byte reaches the output, which then gets it whole.
+void PrintDanfeXml([[maybe_unused]] tillvox_printer& p, [[maybe_unused]] std::string_view xml,
+                   [[maybe_unused]] bool summary) {
+#ifdef TILLVOX_C_WITH_DANFE
+  // One byte past the limit is enough for ReadNfce to name an XML too large.
+  const TNfce nota = ReadNfce(std::string(xml.substr(0, kNfceMaxXmlBytes + 1)));
+  TTillvox layout;
+  layout.SetDriverName(p.Facade.GetDriverName());
+  layout.OpenMemory();
+  TDanfeOptions options;
+  options.Summary = summary;
+  PrintDanfe(layout, nota, options);
+  layout.Close();
+  p.Facade.SendText(layout.GetMemoryBytes());
+#else
+  throw EStatus(TILLVOX_UNAVAILABLE, SNoDanfe.Value());
+#endif
+}
+
 }  // namespace
 }  // namespace tillvox::capi
 
@@ -379,11 +534,11 @@ int tillvox_version(const char** version) {
   });
 }
 
-const char* tillvox_thread_error(void) { return thread_state.Error.c_str(); }
+const char* tillvox_thread_error(void) { return thread_error.c_str(); }
 
-const char* tillvox_last_error(const tillvox_printer* printer) {
-  if (IsLive(printer)) return printer->LastError.c_str();
-  return thread_state.Error.c_str();
+const char* tillvox_last_error(const tillvox_printer* handle) {
+  if (const tillvox_printer* printer = Find(handle)) return printer->LastError.c_str();
+  return thread_error.c_str();
 }
 
 int tillvox_model_count(int32_t* count) {
@@ -438,21 +593,17 @@ int tillvox_create(const char* model, tillvox_printer** printer) {
     const std::string name = Text(model, "model");
     auto made = std::make_unique<tillvox_printer>();
     made->Facade.SetDriverName(name);
-    std::lock_guard<std::mutex> registry(RegistryLock());
-    Handles().insert(made.get());
-    *printer = made.release();
+    *printer = Register(made.get());
+    made.release();
   });
 }
 
-int tillvox_free(tillvox_printer* printer) {
-  if (printer == nullptr) return TILLVOX_OK;
+int tillvox_free(tillvox_printer* handle) {
+  if (handle == nullptr) return TILLVOX_OK;
   return Guard(nullptr, [&] {
-    {
-      std::lock_guard<std::mutex> registry(RegistryLock());
-      if (Handles().erase(printer) == 0) throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value());
-      // Before the memory goes: no thread takes the handle as live again.
-      frees.fetch_add(1, std::memory_order_acq_rel);
-    }
+    // Out of the table before the memory goes: no call finds it again.
+    tillvox_printer* printer = Unregister(handle);
+    if (printer == nullptr) throw EStatus(TILLVOX_BAD_HANDLE, SBadHandle.Value());
     delete printer;  // the facade closes without raising
   });
 }
@@ -760,6 +911,14 @@ int tillvox_print_qrcode_options(tillvox_printer* printer, const char* data, int
 int tillvox_cut_paper_as(tillvox_printer* printer, int32_t kind) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
     p.Facade.CutPaper(static_cast<TCutKind>(InRange(kind, "kind", 0, 1)));
+  });
+}
+
+int tillvox_print_danfe(tillvox_printer* printer, const char* xml, size_t length, int32_t summary) {
+  return OnPrinter(printer, [&](tillvox_printer& p) {
+    if (length != 0) NotNull(xml, "xml");
+    const bool resumido = InRange(summary, "summary", 0, 1) != 0;
+    PrintDanfeXml(p, std::string_view(xml ? xml : "", xml ? length : 0), resumido);
   });
 }
 

@@ -51,6 +51,11 @@ const char* const kModels[] = {
     "Epson TM-T20",     "Bematech MP-4200 TH",      "Daruma DR800",  "Genérica 48 colunas",
     "ESC/P 40 colunas", "Diebold Procomp IM4X3T_A", "Datecs DPP-250"};
 
+// tests/danfe/fixtures/contingencia.xml: an NFC-e the DANFE prints, for
+// inputs one byte away from it.
+const char* const kNfce = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<NFe xmlns="http://www.portalfiscal.inf.br/nfe"><infNFe versao="4.00" Id="NFe35261246813579000102650010000000779481516237"><ide><cUF>35</cUF><cNF>48151623</cNF><natOp>VENDA</natOp><mod>65</mod><serie>1</serie><nNF>77</nNF><dhEmi>2026-12-17T10:30:15-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG><tpImp>4</tpImp><tpEmis>9</tpEmis><cDV>7</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe><indFinal>1</indFinal><indPres>1</indPres><procEmi>0</procEmi><verProc>Tillvox 1.0</verProc><dhCont>2026-12-17T10:29:00-03:00</dhCont><xJust>Sem comunicação com a SEFAZ do estado</xJust></ide><emit><CNPJ>46813579000102</CNPJ><xNome>Mercadinho Bom Preço Ltda</xNome><xFant>Bom Preço</xFant><enderEmit><xLgr>Rua das Laranjeiras</xLgr><nro>123</nro><xCpl>Loja 2</xCpl><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>São Paulo</xMun><UF>SP</UF><CEP>01010000</CEP><cPais>1058</cPais><xPais>Brasil</xPais></enderEmit><IE>111222333444</IE><CRT>1</CRT></emit><det nItem="1"><prod><cProd>10</cProd><cEAN>SEM GTIN</cEAN><xProd>Café torrado 500 g</xProd><NCM>21069090</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>3.0000</qCom><vUnCom>15.9000000000</vUnCom><vProd>47.70</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib><qTrib>3.0000</qTrib><vUnTrib>15.9000000000</vUnTrib><indTot>1</indTot></prod><imposto><ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto></det><total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP><vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>47.70</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>47.70</vNF><vTotTrib>0.00</vTotTrib></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>01</tPag><vPag>50.00</vPag></detPag><vTroco>2.30</vTroco></pag></infNFe><infNFeSupl><qrCode><![CDATA[https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx?p=35261246813579000102650010000000779481516237|2|1|17|47.70|6B2F4A7C9E1D3B5A7C9E1F3B5D7A9C1E3F5B7D9A|1|A1B2C3D4E5F60718293A4B5C6D7E8F9012345678]]></qrCode><urlChave>https://www.nfce.fazenda.sp.gov.br/NFCeConsulta</urlChave></infNFeSupl><Signature xmlns="http://www.w3.org/2000/09/xmldsig#"/></NFe>)xml";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -228,6 +233,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p = pick();
         tillvox_print_qrcode_options(p, in.Text(), in.Int(), in.Int());
         break;
+      case 29:
+        if (in.Byte() % 2 == 0) {
+          // The DANFE of a short text (not XML, or cut short), or of a
+          // valid NFC-e with a byte of the input in one place.
+          p = pick();
+          const uint8_t where = in.Byte();
+          const uint8_t what = in.Byte();
+          const int32_t summary = in.Int();
+          if (where < 0x80) {
+            const char* text = in.Text();
+            tillvox_print_danfe(p, text, text ? std::strlen(text) : 0, summary);
+          } else {
+            std::string xml = kNfce;
+            xml[where % xml.size()] = static_cast<char>(what);
+            tillvox_print_danfe(p, xml.data(), xml.size(), summary);
+          }
+          break;
+        }
+        [[fallthrough]];
       default: {
         p = pick();
         tillvox_printer_status status;

@@ -110,6 +110,7 @@ internal static class Native {
   [DllImport(Lib)] internal static extern int tillvox_send_raw(IntPtr p, byte[] bytes, UIntPtr size);
   [DllImport(Lib)] internal static extern int tillvox_send_bytes(IntPtr p, byte[] codes, out int sent);
   [DllImport(Lib)] internal static extern int tillvox_read_status(IntPtr p, out PrinterStatus status);
+  [DllImport(Lib)] internal static extern int tillvox_print_danfe(IntPtr p, byte[] xml, UIntPtr length, int summary);
   [DllImport(Lib)] internal static extern int tillvox_columns(IntPtr p, out int columns);
   [DllImport(Lib)] internal static extern int tillvox_print_wrapped(IntPtr p, byte[] text, int lineBreaks);
   [DllImport(Lib)] internal static extern int tillvox_set_columns(IntPtr p, Column[] columns, int count);
@@ -317,6 +318,17 @@ public sealed class Printer : IDisposable {
     Check(Native.tillvox_print_qrcode_options(handle, Native.Utf8(data), moduleSize, (int)level));
   }
   public void CutPaper(CutKind kind) { Check(Native.tillvox_cut_paper_as(handle, (int)kind)); }
+
+  // The DANFE NFC-e of an NFC-e's XML (the file's bytes, File.ReadAllBytes),
+  // as `tillvox danfe` prints it; summary leaves out the items.
+  public void PrintDanfe(byte[] xml, bool summary = false) {
+    if (xml == null) throw new ArgumentNullException("xml");
+    Check(Native.tillvox_print_danfe(handle, xml, (UIntPtr)xml.Length, summary ? 1 : 0));
+  }
+  public void PrintDanfe(string xml, bool summary = false) {
+    if (xml == null) throw new ArgumentNullException("xml");
+    PrintDanfe(Encoding.UTF8.GetBytes(xml), summary);
+  }
 
   public PrinterStatus ReadStatus() {
     PrinterStatus status;

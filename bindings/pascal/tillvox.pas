@@ -127,6 +127,9 @@ type
     procedure SetInverted(Inverted: Boolean);
     procedure PrintQRCode(const Data: UTF8String; ModuleSize, Level: Integer); overload;
     procedure CutPaper(Kind: Integer); overload;
+    { The DANFE NFC-e of an NFC-e's XML (its bytes as read from the file), as
+      `tillvox danfe` prints it; Summary leaves out the items. }
+    procedure PrintDanfe(const Xml: RawByteString; Summary: Boolean = False);
     property Handle: Pointer read FHandle;
   end;
 
@@ -209,6 +212,8 @@ function tillvox_print_qrcode_options(Printer: Pointer; Data: PAnsiChar;
   ModuleSize, Level: Int32): Integer; cdecl; external TillvoxLibrary;
 function tillvox_cut_paper_as(Printer: Pointer; Kind: Int32): Integer; cdecl;
   external TillvoxLibrary;
+function tillvox_print_danfe(Printer: Pointer; Xml: Pointer; Length: NativeUInt;
+  Summary: Int32): Integer; cdecl; external TillvoxLibrary;
 
 { A column of SetColumns. }
 function TillvoxColumn(Width, Alignment: Integer): TTillvoxColumn;
@@ -477,6 +482,11 @@ end;
 procedure TTillvoxPrinter.PrintRule(Style: Integer);
 begin
   Check(tillvox_print_rule(FHandle, Style));
+end;
+
+procedure TTillvoxPrinter.PrintDanfe(const Xml: RawByteString; Summary: Boolean);
+begin
+  Check(tillvox_print_danfe(FHandle, PAnsiChar(Xml), Length(Xml), Ord(Summary)));
 end;
 
 procedure TTillvoxPrinter.SetTextSize(Width, Height: Integer);

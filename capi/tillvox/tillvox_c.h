@@ -8,6 +8,11 @@
  *   or stale handles, null strings, invalid UTF-8 and out-of-range values
  *   all give a status and a message.
  * - Strings in and out are UTF-8, terminated by a zero byte.
+ * - A printer handle is a number the library hands out, not an address: a
+ *   call looks it up in the library's table of printers, so a freed or
+ *   foreign handle is refused and never followed, even once a new printer
+ *   has taken the freed one's place. At most 65536 printers exist at once
+ *   (4096 in a 32-bit build); tillvox_create fails past that.
  * - The message of the last error is one line in Portuguese, the text the
  *   tillvox command shows for the same fault. tillvox_last_error gives it
  *   for a printer handle; tillvox_thread_error for the calling thread (it
@@ -71,8 +76,8 @@ typedef enum tillvox_status {
   TILLVOX_BAD_HANDLE = 3,
   /* The caller's buffer is too small; the length needed was returned. */
   TILLVOX_BUFFER_TOO_SMALL = 4,
-  /* This build of the library has no such feature (the preview on
-   * Windows). */
+  /* This build of the library has no such feature (the preview and the
+   * DANFE on Windows). */
   TILLVOX_UNAVAILABLE = 5
 } tillvox_status;
 
@@ -318,6 +323,19 @@ TILLVOX_API int tillvox_print_qrcode_options(tillvox_printer* printer, const cha
 /* Cuts fully or partially (TILLVOX_CUT_*); fails on a cut the model lacks.
  * tillvox_cut_paper makes the model's usual cut. */
 TILLVOX_API int tillvox_cut_paper_as(tillvox_printer* printer, int32_t kind);
+
+/* -------------------------------------------------------------- DANFE */
+
+/* Prints the DANFE NFC-e of an NFC-e's XML (an nfeProc, or an NFe alone
+ * emitted in contingency), length bytes of UTF-8 not needing a final zero
+ * byte, as `tillvox danfe` prints it: the printer is initialized first and
+ * the paper cut after; summary 1 leaves out the items (`--resumido`), 0
+ * prints them. The XML is read and the whole DANFE laid out before anything
+ * is written, so bad XML (TILLVOX_FAILED, naming what is wrong) or a model
+ * that cannot print it writes nothing. TILLVOX_UNAVAILABLE on Windows, whose
+ * build has no XML library. */
+TILLVOX_API int tillvox_print_danfe(tillvox_printer* printer, const char* xml, size_t length,
+                                    int32_t summary);
 
 /* ------------------------------------------------------------- status */
 

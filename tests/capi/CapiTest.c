@@ -76,6 +76,14 @@ static void test_bad_handles(void) {
   CHECK(tillvox_initialize(stale) == TILLVOX_BAD_HANDLE);
   CHECK(tillvox_free(stale) == TILLVOX_BAD_HANDLE);
   CHECK(tillvox_close((tillvox_printer*)"not a printer") == TILLVOX_BAD_HANDLE);
+  /* The next printer takes the freed one's place; the old handle still
+   * names nothing, and a failure on it leaves the new printer's message. */
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK && p != stale);
+  CHECK(tillvox_print(p, "x", 1) == TILLVOX_FAILED);
+  CHECK(tillvox_open_memory(stale) == TILLVOX_BAD_HANDLE);
+  CHECK(contains(tillvox_last_error(p), "n\xC3\xA3o est\xC3\xA1 aberta"));
+  CHECK(strcmp(tillvox_last_error(stale), tillvox_thread_error()) == 0);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
 static void test_bad_arguments(void) {
@@ -169,6 +177,59 @@ static void test_memory_output(const char* dir) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
+/* UTF-8 checked wherever a sequence falls against the blocks the check
+ * reads (0 to 40 ASCII bytes before it and 0 to 3 after): only the valid
+ * ones are printed, and a bad one after a valid run is still found. */
+static void test_utf8_everywhere(void) {
+  static const struct {
+    const char* bytes;
+    int valid;
+  } cases[] = {{"\xC3\xA1", 1},
+               {"\xC3\xA1\xC3\xA0\xC3", 0},
+               {"\xE2\x82\xAC", 1},
+               {"\xF0\x9F\x98\x80", 1},
+               {"\xF4\x8F\xBF\xBF", 1},
+               {"\xC3", 0},
+               {"\xC0\xAF", 0},
+               {"\xC1\xBF", 0},
+               {"\xE0\x9F\xBF", 0},
+               {"\xED\xA0\x80", 0},
+               {"\xF0\x8F\xBF\xBF", 0},
+               {"\xF4\x90\x80\x80", 0},
+               {"\xF5\x80\x80\x80", 0},
+               {"\x80", 0},
+               {"\xC3\xA1\xBF", 0},
+               {"\xE2\x82", 0},
+               {"\xC3\xA1\xE2\x28\xA1", 0},
+               {"\xFF", 0}};
+  tillvox_printer* p = NULL;
+  char text[64];
+  size_t c;
+  int before, after, wrong = 0;
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
+  CHECK(tillvox_open_memory(p) == TILLVOX_OK);
+  for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+    for (before = 0; before <= 40; ++before) {
+      for (after = 0; after <= 3; ++after) {
+        const size_t length = strlen(cases[c].bytes);
+        int status;
+        memset(text, 'a', (size_t)before);
+        memcpy(text + before, cases[c].bytes, length);
+        memset(text + before + length, 'z', (size_t)after);
+        text[before + (int)length + after] = '\0';
+        status = tillvox_print(p, text, 0);
+        if (status != (cases[c].valid ? TILLVOX_OK : TILLVOX_BAD_ARGUMENT)) {
+          ++wrong;
+          fprintf(stderr, "UTF-8: caso %d, %d antes, %d depois: %d\n", (int)c, before, after,
+                  status);
+        }
+      }
+    }
+  }
+  CHECK(wrong == 0);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+}
+
 /* The layout calls: the line width, rows, rules, and the refusals, which
  * write nothing. */
 static void test_layout(void) {
@@ -218,6 +279,35 @@ static void test_layout(void) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
+/* The DANFE's refusals write nothing; without the XML library (Windows) the
+ * call is there and says so. The bytes of a real NFC-e are compared with
+ * `tillvox danfe` by the bindings' tests. */
+static void test_danfe(void) {
+  tillvox_printer* p = NULL;
+  size_t length = 99;
+  static const char not_xml[] = "<nfeProc><NFe>";
+  int status;
+  CHECK(tillvox_print_danfe(NULL, not_xml, sizeof not_xml - 1, 0) == TILLVOX_BAD_HANDLE);
+  CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
+  CHECK(tillvox_open_memory(p) == TILLVOX_OK);
+  CHECK(tillvox_print_danfe(p, NULL, 10, 0) == TILLVOX_BAD_ARGUMENT);
+  CHECK(strcmp(tillvox_last_error(p), "Argumento nulo: xml.") == 0);
+  CHECK(tillvox_print_danfe(p, not_xml, sizeof not_xml - 1, 2) == TILLVOX_BAD_ARGUMENT);
+  CHECK(contains(tillvox_last_error(p), "summary: 2 (use 0 a 1)"));
+  status = tillvox_print_danfe(p, not_xml, sizeof not_xml - 1, 0);
+  CHECK(status == TILLVOX_FAILED || status == TILLVOX_UNAVAILABLE);
+  if (status == TILLVOX_FAILED) {
+    CHECK(contains(tillvox_last_error(p), "XML"));
+  } else {
+    CHECK(strcmp(tillvox_last_error(p),
+                 "O DANFE NFC-e n\xC3\xA3o est\xC3\xA1 dispon\xC3\xADvel nesta vers\xC3\xA3o "
+                 "da biblioteca (sem a biblioteca de leitura de XML).") == 0);
+  }
+  CHECK(tillvox_print_danfe(p, NULL, 0, 1) == status);
+  CHECK(tillvox_memory_bytes(p, NULL, 0, &length) == TILLVOX_OK && length == 0);
+  CHECK(tillvox_free(p) == TILLVOX_OK);
+}
+
 /* A failure on one thread leaves the other's message alone. */
 static void* fail_in_thread(void* arg) {
   tillvox_printer* p = NULL;
@@ -236,14 +326,51 @@ static void test_thread_errors(void) {
   CHECK(contains(tillvox_thread_error(), "Desta Thread"));
 }
 
+/* Printers made and freed on several threads at once: each thread's
+ * printers print its own bytes, and each freed handle stays refused while
+ * the others take its place. */
+static void* churn(void* arg) {
+  const char letter = *(const char*)arg;
+  char text[2] = {letter, '\0'};
+  tillvox_printer* stale = NULL;
+  int round;
+  for (round = 0; round < 200; ++round) {
+    tillvox_printer* p = NULL;
+    char bytes[8];
+    size_t length = 0;
+    if (tillvox_create("Gen\xC3\xA9rica 48 colunas", &p) != TILLVOX_OK ||
+        tillvox_open_memory(p) != TILLVOX_OK || tillvox_print(p, text, 0) != TILLVOX_OK ||
+        tillvox_memory_bytes(p, bytes, sizeof bytes, &length) != TILLVOX_OK || length != 1 ||
+        bytes[0] != letter || (stale && tillvox_print(stale, text, 0) != TILLVOX_BAD_HANDLE) ||
+        tillvox_free(p) != TILLVOX_OK)
+      return NULL;
+    stale = p;
+  }
+  return arg;
+}
+
+static void test_threads_share_the_table(void) {
+  static const char letters[4] = {'a', 'b', 'c', 'd'};
+  pthread_t threads[4];
+  int i;
+  for (i = 0; i < 4; ++i) CHECK(pthread_create(&threads[i], NULL, churn, (void*)&letters[i]) == 0);
+  for (i = 0; i < 4; ++i) {
+    void* result = NULL;
+    CHECK(pthread_join(threads[i], &result) == 0 && result == &letters[i]);
+  }
+}
+
 int main(int argc, char** argv) {
   test_version_and_models();
   test_unknown_model();
   test_bad_handles();
   test_bad_arguments();
+  test_utf8_everywhere();
   test_memory_output(argc > 1 ? argv[1] : ".");
   test_layout();
+  test_danfe();
   test_thread_errors();
+  test_threads_share_the_table();
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The C# binding: pequeno.job's operations through the memory output
-// against `tillvox run`, and the error type with its Portuguese message.
-// Usage: mono test-tillvox-csharp.exe MODEL EXPECTED_FILE
+// against `tillvox run`, an NFC-e's DANFE against `tillvox danfe`, and the
+// error type with its Portuguese message.
+// Usage: mono test-tillvox-csharp.exe MODEL EXPECTED_FILE NFCE_XML DANFE_FILE
 using System;
 using System.IO;
 using System.Linq;
@@ -36,6 +37,26 @@ public static class TestTillvox {
     }
   }
 
+  // The DANFE of the file's bytes; XML cut short fails naming it and writes
+  // nothing.
+  static void TestDanfe(string model, string xml, string expected) {
+    byte[] nota = File.ReadAllBytes(xml);
+    using (var p = new Printer(model)) {
+      p.OpenMemory();
+      try {
+        p.PrintDanfe(nota.Take(nota.Length / 2).ToArray());
+        Check(false, "XML cortado");
+      } catch (TillvoxException e) {
+        Check(e.Message.Contains("XML"), e.Message);
+        Check(e.Status == 1, "o código do XML");
+      }
+      Check(p.MemoryBytes().Length == 0, "nada escrito");
+      p.PrintDanfe(nota);
+      p.Close();
+      Check(p.MemoryBytes().SequenceEqual(File.ReadAllBytes(expected)), "os bytes do DANFE de " + model);
+    }
+  }
+
   static void TestErrors() {
     try {
       new Printer("Impressora Fantasma").Dispose();
@@ -68,11 +89,12 @@ public static class TestTillvox {
   }
 
   public static int Main(string[] args) {
-    if (args.Length != 2) {
-      Console.Error.WriteLine("uso: test-tillvox-csharp.exe MODELO ARQUIVO_ESPERADO");
+    if (args.Length != 4) {
+      Console.Error.WriteLine("uso: test-tillvox-csharp.exe MODELO ARQUIVO_ESPERADO NFCE_XML DANFE_ESPERADO");
       return 2;
     }
     TestMemoryBytes(args[0], args[1]);
+    TestDanfe(args[0], args[2], args[3]);
     TestErrors();
     Console.WriteLine(passed + " passed, " + failed + " failed");
     return failed == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 { The Pascal binding: pequeno.job's operations through the memory output
-  against `tillvox run`, and the error type with its Portuguese message.
-  Usage: test-tillvox-pascal MODEL EXPECTED_FILE }
+  against `tillvox run`, an NFC-e's DANFE against `tillvox danfe`, and the
+  error type with its Portuguese message.
+  Usage: test-tillvox-pascal MODEL EXPECTED_FILE NFCE_XML DANFE_FILE }
 program TestTillvox;
 
 {$IFDEF FPC}{$MODE DELPHI}{$H+}{$CODEPAGE UTF8}{$ENDIF}
@@ -66,6 +67,39 @@ begin
   end;
 end;
 
+{ The DANFE of the file's bytes; XML cut short fails naming it and writes
+  nothing. }
+procedure TestDanfe(const Model, Xml, Expected: string);
+var
+  P: TTillvoxPrinter;
+  Nota: RawByteString;
+  Raised: Boolean;
+begin
+  Nota := ReadBytes(Xml);
+  P := TTillvoxPrinter.Create(UTF8String(Model));
+  try
+    P.OpenMemory;
+    Raised := False;
+    try
+      P.PrintDanfe(Copy(Nota, 1, Length(Nota) div 2));
+    except
+      on E: ETillvoxError do
+      begin
+        Raised := True;
+        CheckThat(Pos('XML', E.Message) > 0, E.Message);
+        CheckThat(E.Status = TILLVOX_FAILED, 'o código do XML');
+      end;
+    end;
+    CheckThat(Raised, 'XML cortado');
+    CheckThat(Length(P.MemoryBytes) = 0, 'nada escrito');
+    P.PrintDanfe(Nota);
+    P.Close;
+    CheckThat(SameBytes(P.MemoryBytes, ReadBytes(Expected)), 'os bytes do DANFE de ' + Model);
+  finally
+    P.Free;
+  end;
+end;
+
 procedure TestErrors;
 const
   Unknown: UTF8String = 'Impressora não registrada: Impressora Fantasma';
@@ -123,12 +157,13 @@ end;
 begin
   Passed := 0;
   Failed := 0;
-  if ParamCount <> 2 then
+  if ParamCount <> 4 then
   begin
-    WriteLn(ErrOutput, 'uso: test-tillvox-pascal MODELO ARQUIVO_ESPERADO');
+    WriteLn(ErrOutput, 'uso: test-tillvox-pascal MODELO ARQUIVO_ESPERADO NFCE_XML DANFE_ESPERADO');
     Halt(2);
   end;
   TestMemoryBytes(ParamStr(1), ParamStr(2));
+  TestDanfe(ParamStr(1), ParamStr(3), ParamStr(4));
   TestErrors;
   WriteLn(Passed, ' passed, ', Failed, ' failed');
   if Failed > 0 then

@@ -1,5 +1,6 @@
 """The Python binding: the receipt's bytes through the memory output against
-`tillvox run`, the error type and its Portuguese message, the model list."""
+`tillvox run`, the DANFE's against `tillvox danfe`, the error type and its
+Portuguese message, the model list."""
 import os
 import subprocess
 import sys
@@ -24,7 +25,45 @@ def run_script(model, script):
             return f.read()
 
 
+def run_danfe(model, xml, summary):
+    """The bytes `tillvox danfe` writes for an NFC-e on a model."""
+    with tempfile.TemporaryDirectory(dir=os.environ["TILLVOX_SCRATCH"]) as folder:
+        device = os.path.join(folder, "danfe.prn")
+        subprocess.run([os.environ["TILLVOX_CLI"], "danfe", "--model", model, "--device", device,
+                        xml] + (["--resumido"] if summary else []), check=True,
+                       stderr=subprocess.DEVNULL)
+        with open(device, "rb") as f:
+            return f.read()
+
+
 class BindingTest(unittest.TestCase):
+    def test_danfe_bytes_through_memory(self):
+        folder = os.environ["TILLVOX_NFCE_DIR"]
+        cases = [("Epson TM-T20", "homologacao-consumidor.xml", False),
+                 ("Bematech MP-4200 TH", "contingencia.xml", True),
+                 ("Genérica 40 colunas", "muitos-itens.xml", False)]
+        for model, name, summary in cases:
+            with self.subTest(model=model, xml=name, summary=summary):
+                path = os.path.join(folder, name)
+                with open(path, "rb") as f:
+                    xml = f.read()
+                with tillvox.Printer(model, memory=True) as p:
+                    p.print_danfe(xml, summary)
+                    self.assertEqual(p.memory_bytes(), run_danfe(model, path, summary))
+
+    def test_danfe_refusals_write_nothing(self):
+        with open(os.path.join(os.environ["TILLVOX_NFCE_DIR"], "contingencia.xml"), "rb") as f:
+            xml = f.read()
+        with tillvox.Printer("Epson TM-T20", memory=True) as p:
+            with self.assertRaisesRegex(tillvox.Error, "XML") as caught:
+                p.print_danfe(xml[:len(xml) // 2])
+            self.assertEqual(caught.exception.status, 1)
+            with self.assertRaisesRegex(tillvox.Error, "DOCTYPE"):
+                p.print_danfe(b"<!DOCTYPE x [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>" + xml)
+            self.assertEqual(p.memory_bytes(), b"")
+            p.print_danfe(xml.decode("utf-8"))  # the text works as its bytes do
+            self.assertTrue(p.memory_bytes().startswith(b"\x1b@"))
+
     def test_receipt_bytes_through_memory(self):
         for model in MODELS:
             with self.subTest(model=model):

@@ -161,6 +161,7 @@ def _library():
         "tillvox_set_inverted": [P, I],
         "tillvox_print_qrcode_options": [P, S, I, I],
         "tillvox_cut_paper_as": [P, I],
+        "tillvox_print_danfe": [P, ctypes.c_char_p, SZ, I],
     }
     for name, args in signatures.items():
         function = getattr(lib, name)
@@ -431,6 +432,13 @@ class Printer:
     def set_inverted(self, inverted=True):
         """White on black, where the model has it."""
         self._call("tillvox_set_inverted", int(bool(inverted)))
+
+    def print_danfe(self, xml, summary=False):
+        """The DANFE NFC-e of an NFC-e's XML (its bytes as read from the file,
+        or the text), as `tillvox danfe` prints it; summary leaves out the
+        items."""
+        data = xml.encode("utf-8") if isinstance(xml, str) else bytes(xml)
+        self._call("tillvox_print_danfe", data, len(data), int(bool(summary)))
 
     def read_status(self):
         status = PrinterStatus()
