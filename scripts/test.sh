@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/check-format.sh
-jobs=$(nproc)
+jobs=${TILLVOX_JOBS:-$(nproc)}  # compilers and test programs at once
 
 # Each stage's wall time and the CPU time of its processes, summed up at the
 # end (on a busy machine the CPU time is the steadier figure).
