@@ -48,7 +48,7 @@ cmake -S . -B "$dir" -G "$generator" "${speed[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLVOX_LINUX_TILLVOX="$linux_tillvox" \
   -DTILLVOX_WARNINGS_AS_ERRORS=$([ $run_tests = 1 ] && echo ON || echo OFF) \
   >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
-cmake --build "$dir" -j"$(nproc)"
+cmake --build "$dir" -j"${TILLVOX_JOBS:-$(nproc)}"
 
 # The package: what a Windows program needs to use the toolkit.
 package=$dir/package
@@ -71,4 +71,4 @@ wineserver -w
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineserver -p >/dev/null 2>&1
 /usr/lib/wine/wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1
-(cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+(cd "$dir" && ctest --output-on-failure -j"${TILLVOX_JOBS:-$(nproc)}" --timeout 300)

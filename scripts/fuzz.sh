@@ -4,10 +4,11 @@
 # report. Each target starts from its seed corpus fuzz/corpus/<name>/ and
 # keeps what it finds in BUILD_DIR/fuzz-corpus/<name>/; fuzz/<name>.dict, when
 # present, lends it the tokens of the syntax.
-#   scripts/fuzz.sh [BUILD_DIR [TOTAL_SECONDS]]     (defaults: build-fuzz 60)
+#   scripts/fuzz.sh [BUILD_DIR [TOTAL_SECONDS]]     (defaults: build-asan 60)
+# build-asan is the test command's sanitizer tree, which has the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${1:-build-fuzz}
+dir=${1:-build-asan}
 total=${2:-60}
 mapfile -t targets < <(find "$dir/bin" -maxdepth 1 -type f -name 'fuzz_*' ! -name '*_replay' | sort)
 if [ ${#targets[@]} -eq 0 ]; then
