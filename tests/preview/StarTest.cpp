@@ -219,8 +219,15 @@ TEST(PreviewStar, NoEscPosJobIsTakenForStar) {
        {"point-of-sale-raster.bin", "point-of-sale-column.bin", "node-thermal-printer.bin"}) {
     EXPECT_NE(RecognisedLanguage(Fixture(file)), TJobLanguage::Star) << file;
   }
-  const auto check = [](const auto& cases) {
+  // The rows of the Star models are Star jobs, rightly taken for Star.
+  const auto starModel = [](const char* model) {
+    TTillvox printer;
+    printer.SetDriverName(model);
+    return printer.GetCapabilities().Family == TCommandFamily::StarLine;
+  };
+  const auto check = [&](const auto& cases) {
     for (const auto& c : cases) {
+      if (std::all_of(c.models.begin(), c.models.end(), starModel)) continue;
       std::string bytes;
       for (const std::string& w : c.writes) {
         for (size_t i = 0; i + 1 < w.size(); i += 3) {
