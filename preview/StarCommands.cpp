@@ -26,6 +26,9 @@ namespace detail {
 
 TResourceString SStarJob("tillvoxpreview.sstarjob",
                          "é um trabalho Star (StarPRNT/Star Line Mode); leia com --model \"%s\"");
+TResourceString SStarRetailLength("tillvoxpreview.sstarretaillength",
+                                  "são %d ou %d algarismos, não %s");
+TResourceString SStarUpceLong("tillvoxpreview.sstarupcelong", "o UPC-A %s não se abrevia em UPC-E");
 
 namespace {
 
@@ -112,6 +115,64 @@ constexpr StarBarKind kStarBars[] = {
     {TZintKind::Code128, "Code 128", false}, {TZintKind::Code93, "Code 93", false},
     {TZintKind::Codabar, "NW-7", true},
 };
+
+// The check digit of EAN and UPC digits: weights 3 and 1 from the right.
+char CheckDigit(std::string_view digits) {
+  int sum = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    sum += (digits[digits.size() - 1 - i] - '0') * (i % 2 == 0 ? 3 : 1);
+  }
+  return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// The six digits of UPC-E for the eleven of UPC-A without their check digit
+// (number system, manufacturer m, product p), or "" when zeros do not allow
+// it: by the manufacturer's ending 000-200, 00, 0, else a product 5-9.
+std::string ShortenedUpca(std::string_view a) {
+  if (a[0] != '0' && a[0] != '1') return {};
+  const std::string_view m = a.substr(1, 5), p = a.substr(6, 5);
+  std::string e;
+  if (m[2] <= '2' && m.substr(3) == "00" && p.substr(0, 2) == "00") {
+    e = std::string(m.substr(0, 2)) + std::string(p.substr(2)) + m[2];
+  } else if (m.substr(3) == "00" && p.substr(0, 3) == "000") {
+    e = std::string(m.substr(0, 3)) + std::string(p.substr(3)) + '3';
+  } else if (m[4] == '0' && p.substr(0, 4) == "0000") {
+    e = std::string(m.substr(0, 4)) + p[4] + '4';
+  } else if (p.substr(0, 4) == "0000" && p[4] >= '5') {
+    e = std::string(m) + p[4];
+  }
+  return e;
+}
+
+// JAN/EAN and UPC as ESC b takes them (Star's Line Mode command manual,
+// appendix 5-1-3, p. 5-2): the digits without or with the check digit,
+// which the printer works out itself, its own winning over one sent; UPC-E
+// comes as the 11 or 12 digits of its UPC-A form, which the printer
+// shortens. Other data it ignores: false, with why.
+bool StarRetailData(int type, std::string_view data, std::string& out, std::string& why) {
+  constexpr size_t kDigits[] = {11, 11, 7, 12};  // UPC-E, UPC-A, EAN-8, EAN-13
+  const size_t n = kDigits[type];
+  const bool digits =
+      std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || (data.size() != n && data.size() != n + 1)) {
+    why = FormatMessage(SStarRetailLength.Value(), static_cast<int>(n), static_cast<int>(n + 1),
+                        digits ? std::string(data) : HexBytes(data));
+    return false;
+  }
+  const std::string_view body = data.substr(0, n);
+  const char check = CheckDigit(body);
+  if (type != 0) {
+    out = std::string(body) + check;
+    return true;
+  }
+  const std::string e = ShortenedUpca(body);
+  if (e.empty()) {
+    why = FormatMessage(SStarUpceLong.Value(), std::string(body) + check);
+    return false;
+  }
+  out = body[0] + e + check;
+  return true;
+}
 
 }  // namespace
 
@@ -227,8 +288,16 @@ size_t Interpreter::StarBarcode(std::string_view rest, size_t code) {
   // Modes 1-3 are modules of 2-4 dots; Code 39, ITF and NW-7 repeat the
   // three narrow widths with other ratios (the drawing keeps zint's ratio).
   const int module = 2 + (barMode - 1) % 3;
-  PlaceLinear(kind.Kind, kind.Name, rest.substr(code + 4, end - code - 4), module, height,
-              under % 2 == 0 ? 2 : 0, false);
+  std::string data(rest.substr(code + 4, end - code - 4));
+  if (type <= 3) {
+    std::string retail, why;
+    if (!StarRetailData(type, data, retail, why)) {
+      Problem(FormatMessage(SSymbolInvalid.Value(), kind.Name, why));
+      return total;
+    }
+    data = std::move(retail);
+  }
+  PlaceLinear(kind.Kind, kind.Name, data, module, height, under % 2 == 0 ? 2 : 0, false);
   return total;
 }
 

@@ -219,8 +219,15 @@ TEST(PreviewStar, NoEscPosJobIsTakenForStar) {
        {"point-of-sale-raster.bin", "point-of-sale-column.bin", "node-thermal-printer.bin"}) {
     EXPECT_NE(RecognisedLanguage(Fixture(file)), TJobLanguage::Star) << file;
   }
-  const auto check = [](const auto& cases) {
+  // The rows of the Star models are Star jobs, rightly taken for Star.
+  const auto starModel = [](const char* model) {
+    TTillvox printer;
+    printer.SetDriverName(model);
+    return printer.GetCapabilities().Family == TCommandFamily::StarLine;
+  };
+  const auto check = [&](const auto& cases) {
     for (const auto& c : cases) {
+      if (std::all_of(c.models.begin(), c.models.end(), starModel)) continue;
       std::string bytes;
       for (const std::string& w : c.writes) {
         for (size_t i = 0; i + 1 < w.size(); i += 3) {
@@ -311,10 +318,56 @@ TEST(PreviewStar, CommandsDoWhatStarsManualSays) {
   EXPECT_EQ(r.Lines[0].Glyphs[0].X, 576 - 12);
   EXPECT_EQ(LineText(r.Lines[1]), "ã");
   EXPECT_EQ(r.Lines[1].Glyphs[0].X, 282);
-  EXPECT_EQ(Problems(InterpretReceipt(StarProfile(),
-                                      "\x1b\x1dt\x63"
-                                      "A\n")),
-            std::vector<std::string>{"tabela de caracteres não desenhada: 1B 1D 74 63"});
+  // A table the preview lacks: boxes for 80-FF, not the previous table's
+  // letters, and one mark.
+  const TReceipt unknown = InterpretReceipt(StarProfile(),
+                                            "\x1b\x1dt\x06\x1b\x1dt\x63"
+                                            "A\x84\n");
+  EXPECT_EQ(Problems(unknown), std::vector<std::string>{"tabela de caracteres não desenhada: 1B 1D "
+                                                        "74 63 (□ no lugar de 80-FF)"});
+  ASSERT_EQ(unknown.Lines.size(), 1u);
+  EXPECT_EQ(LineText(unknown.Lines[0]), "A□");
+}
+
+// ESC b's JAN/EAN and UPC data as Star's Line Mode command manual takes it
+// (appendix 5-1-3): the printer's own check digit wins over one sent, UPC-E
+// comes in its UPC-A form and is shortened, other data prints nothing.
+TEST(PreviewStar, RetailBarCodesTakeTheirDataAsTheManualSays) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // after ESC b
+    std::string read;   // by zbar, UPC as EAN-13; "" for nothing printed
+    std::string problem;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"UPC-E as 11 digits, manufacturer ending 100", "\x00\x02\x01\x50" "04210000526"s,
+       "0042100005264", ""},
+      {"UPC-E with a wrong check digit", "\x00\x02\x01\x50" "042100005260"s, "0042100005264", ""},
+      {"UPC-E, manufacturer ending 00", "\x00\x02\x01\x50" "01230000045"s, "0012300000451", ""},
+      {"UPC-E, manufacturer ending 0", "\x00\x02\x01\x50" "01234000005"s, "0012340000053", ""},
+      {"UPC-E, product 5-9", "\x00\x02\x01\x50" "012345000065"s, "0012345000065", ""},
+      {"UPC-E in its own 8 digits", "\x00\x02\x01\x50" "04252614"s, "",
+       "UPC-E inválido: são 11 ou 12 algarismos, não 04252614"},
+      {"UPC-A that cannot be shortened", "\x00\x02\x01\x50" "03600029145"s, "",
+       "UPC-E inválido: o UPC-A 036000291452 não se abrevia em UPC-E"},
+      {"UPC-A with a wrong check digit", "\x01\x02\x01\x50" "036000291450"s, "0036000291452", ""},
+      {"EAN-13 with a wrong check digit", "\x03\x02\x01\x50" "7891234567890"s, "7891234567895",
+       ""},
+      {"EAN-8 of 5 digits", "\x02\x02\x01\x50" "12345"s, "", "EAN-8 inválido: são 7 ou 8 "
+       "algarismos, não 12345"},
+      {"EAN-13 with a letter", "\x03\x02\x01\x50" "78912345678A"s, "",
+       "EAN-13 inválido: são 12 ou 13 algarismos, não 37 38 39 31 32 33 34 35 36 37 38 41"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TReceipt r = InterpretReceipt(StarProfile(), kStarStart + "\x1b\x62" + c.bytes + "\x1e");
+    EXPECT_EQ(Problems(r),
+              c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+    EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(r)), "star_retail_" + FileName(c.name)),
+              c.read.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.read});
+  }
 }
 
 // Raster mode: "b" rows one under another, "k" onto the same row, ESC * r Y
