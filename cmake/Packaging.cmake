@@ -64,7 +64,7 @@ if(TILLVOX_WITH_PREVIEW)
 endif()
 if(TARGET tillvox_danfe AND WIN32)
   tillvox_pc_file(tillvox-danfe "DANFE NFC-e of the Tillvox receipt printer toolkit"
-    "-ltillvox_danfe" "tillvox" "" "-lshlwapi")
+    "-ltillvox_danfe" "tillvox" "" "")
 elseif(TARGET tillvox_danfe)
   tillvox_pc_file(tillvox-danfe "DANFE NFC-e of the Tillvox receipt printer toolkit"
     "-ltillvox_danfe" "tillvox" "pugixml" "")

@@ -1,13 +1,15 @@
 // The NFC-e XML read with Windows' own XmlLite: DTDs prohibited (a DOCTYPE
 // is an error of the reader), no resolver, so nothing outside the text is
 // read and no entity of a declaration is expanded.
-#include <shlwapi.h>
 #include <windows.h>
 #include <xmllite.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "danfe/XmlTree.h"
 
@@ -31,6 +33,45 @@ struct TComPtr {
     if (P) P->Release();
   }
 };
+
+// The input as the stream XmlLite reads. Shlwapi's memory stream would do,
+// but Shlwapi brings User32 into the process, and under Wine a program whose
+// threads ran after it then hangs on exit.
+// COM interfaces have no virtual destructor: an object ends through Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class TInputStream final : public ISequentialStream {
+ public:
+  explicit TInputStream(std::string_view data) : Data(data) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (!object) return E_POINTER;
+    if (id == __uuidof(IUnknown) || id == __uuidof(ISequentialStream)) {
+      *object = static_cast<ISequentialStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  // It lives on the stack of the one parse, which outlives the reader.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+    const size_t n = std::min<size_t>(size, Data.size() - Position);
+    std::memcpy(buffer, Data.data() + Position, n);
+    Position += n;
+    if (read) *read = static_cast<ULONG>(n);
+    return n == size ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override {
+    return STG_E_ACCESSDENIED;
+  }
+
+ private:
+  std::string_view Data;
+  size_t Position = 0;
+};
+#pragma GCC diagnostic pop
 
 // MinGW has no import library for xmllite.dll: it is found in System32 only,
 // never beside the program.
@@ -66,6 +107,21 @@ const char* ReaderFault(HRESULT hr) {
     case MX_E_ENCODINGSIGNATURE:
     case WC_E_ENCNAME:
       return "codificação de caracteres não aceita";
+    case WC_E_GREATERTHAN:
+    case WC_E_LESSTHAN:
+    case WC_E_NAME:
+    case WC_E_NAMECHARACTER:
+    case WC_E_WHITESPACE:
+      return "marca malformada";
+    case WC_E_QUOTE:
+    case WC_E_EQUAL:
+      return "atributo malformado";
+    case WC_E_SEMICOLON:
+    case WC_E_HEXDIGIT:
+    case WC_E_DIGIT:
+      return "referência malformada";
+    case WC_E_XMLCHARACTER:
+      return "caractere não aceito em XML";
     case WC_E_ELEMENTMATCH:
       return "marca de fechamento sem a de abertura";
     case WC_E_ROOTELEMENT:
@@ -123,30 +179,30 @@ bool ParseXmlTree(std::string_view xml, TXmlTree& tree, TXmlFault& fault) {
   if (!lite.CreateReader || !lite.CreateInput) {
     return Malformed(fault, "o leitor de XML do Windows (xmllite.dll) não foi encontrado", 0);
   }
-  TComPtr<IStream> stream;
-  stream.P =
-      SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
+  TInputStream stream(xml);
   TComPtr<IXmlReader> reader;
   TComPtr<IXmlReaderInput> input;
   // UTF-8 whatever the declaration says, as on Linux.
-  if (!stream.P ||
-      FAILED(
+  if (FAILED(
           lite.CreateReader(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader.P), nullptr)) ||
       FAILED(reader.P->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
       FAILED(reader.P->SetProperty(XmlReaderProperty_XmlResolver, 0)) ||
       FAILED(reader.P->SetProperty(XmlReaderProperty_MaxElementDepth, kXmlMaxDepth + 1)) ||
-      FAILED(lite.CreateInput(stream.P, nullptr, L"utf-8", FALSE, nullptr, &input.P)) ||
+      FAILED(lite.CreateInput(&stream, nullptr, L"utf-8", FALSE, nullptr, &input.P)) ||
       FAILED(reader.P->SetInput(input.P))) {
     return Malformed(fault, "memória insuficiente", 0);
   }
   TXmlTreeBuilder builder(tree);
+  UINT line = 0;
+  UINT column = 0;
   const auto where = [&]() {
-    UINT line = 0;
-    UINT column = 0;
     reader.P->GetLineNumber(&line);
     reader.P->GetLinePosition(&column);
     return ByteOffset(xml, line, column);
   };
+  // Wine's reader reports an element left open at the end of the input
+  // again and again, at the same place.
+  std::pair<UINT, UINT> lastElement{0, 0};
   // Each node takes at least one byte of the input; more nodes than bytes
   // is a reader going round in circles (Wine's repeats an element left open).
   size_t nodes = 0;
@@ -169,6 +225,12 @@ bool ParseXmlTree(std::string_view xml, TXmlTree& tree, TXmlFault& fault) {
             FAILED(reader.P->GetNamespaceUri(&uri, &uriLength))) {
           return Malformed(fault, "erro de leitura", where());
         }
+        reader.P->GetLineNumber(&line);
+        reader.P->GetLinePosition(&column);
+        if (lastElement == std::pair(line, column)) {
+          return Malformed(fault, "fim inesperado do arquivo", ByteOffset(xml, line, column));
+        }
+        lastElement = {line, column};
         const bool empty = reader.P->IsEmptyElement();
         if (!builder.Start(Utf8(prefix, prefixLength), Utf8(name, nameLength),
                            Utf8(uri, uriLength))) {
@@ -220,7 +282,9 @@ bool ParseXmlTree(std::string_view xml, TXmlTree& tree, TXmlFault& fault) {
   }
   if (FAILED(hr)) return Malformed(fault, ReaderFault(hr), where());
   if (builder.Depth() != 0) return Malformed(fault, "fim inesperado do arquivo", where());
-  if (!builder.HasRoot()) return Malformed(fault, "nenhum elemento", 0);
+  if (!builder.HasRoot()) {
+    return Malformed(fault, "nenhum elemento", static_cast<int64_t>(xml.size()));
+  }
   return true;
 }
 
