@@ -34,9 +34,8 @@ struct TComPtr {
   }
 };
 
-// The input as the stream XmlLite reads. Shlwapi's memory stream would do,
-// but Shlwapi brings User32 into the process, and under Wine a program whose
-// threads ran after it then hangs on exit.
+// The input as the stream XmlLite reads, without Shlwapi's memory stream,
+// which would bring Shlwapi and User32 into the process for this alone.
 // COM interfaces have no virtual destructor: an object ends through Release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
