@@ -12,11 +12,14 @@ mkdir -p "$work"
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 good=$fixtures/homologacao-consumidor.xml
 # Inputs made from a good one: the same NFC-e with the nfe: prefix in place
-# of the default namespace, and the bad ones.
+# of the default namespace, with CRLF and blanks around the QR code's CDATA
+# and a reference in a name, and the bad ones.
 sed -e 's/<\([a-zA-Z]\)/<nfe:\1/g' -e 's/<\/\([a-zA-Z]\)/<\/nfe:\1/g' \
   -e 's/xmlns=/xmlns:nfe=/g' -e 's/<nfe:!\[CDATA/<![CDATA/' "$good" >"$work/prefixo.xml"
 sed 's/<?xml[^>]*>/<!DOCTYPE nfeProc [<!ENTITY x SYSTEM "file:\/\/\/etc\/passwd">]>/' "$good" \
   >"$work/doctype.xml"
+sed -e 's/<qrCode><!\[CDATA\[/<qrCode>\r\n  <![CDATA[/' -e 's/\]\]><\/qrCode>/]]>\n<\/qrCode>/' \
+  -e 's/<xNome>\([^<]*\) /<xNome>\1 \&amp; /' "$good" >"$work/espacos.xml"
 printf 'isto não é XML' >"$work/nao-xml.xml"
 sed 's/<mod>65</<mod>55</' "$good" >"$work/modelo-55.xml"
 head -c 2000 "$good" >"$work/cortado.xml"
@@ -25,7 +28,7 @@ cases=()
 for f in "$fixtures"/*.xml; do
   cases+=("$(basename "$f" .xml)|$f|0|")
 done
-cases+=("resumido|$good|0|--resumido" "prefixo|$work/prefixo.xml|0|"
+cases+=("resumido|$good|0|--resumido" "prefixo|$work/prefixo.xml|0|" "espacos|$work/espacos.xml|0|"
   "doctype|$work/doctype.xml|2|" "modelo-55|$work/modelo-55.xml|2|"
   "nao-xml|$work/nao-xml.xml|2|" "cortado|$work/cortado.xml|2|")
 failed=0 n=0
