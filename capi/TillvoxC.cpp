@@ -27,14 +27,12 @@
 #include "cli/ServerOption.h"
 #include "core/Tillvox.h"
 #include "core/TillvoxImage.h"
+#include "danfe/Danfe.h"
 #include "localization/VkTranslation.h"
 #include "platform/Format.h"
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
-#ifdef TILLVOX_C_WITH_DANFE
-#include "danfe/Danfe.h"
-#endif
 #ifdef TILLVOX_C_WITH_PREVIEW
 #include "preview/Preview.h"
 #endif
@@ -58,9 +56,6 @@ TResourceString SUnknownSerial("tillvoxc.sunknownserial",
                                "Parâmetro de porta serial desconhecido: \"%s\" (use %s).");
 TResourceString SNoPreview("tillvoxc.snopreview",
                            "Esta versão da biblioteca não desenha o recibo em PNG.");
-TResourceString SNoDanfe("tillvoxc.snodanfe",
-                         "O DANFE NFC-e não está disponível nesta versão da biblioteca (sem a "
-                         "biblioteca de leitura de XML).");
 TResourceString SOutOfMemory("tillvoxc.soutofmemory", "Memória insuficiente.");
 
 // An argument the caller got wrong (TILLVOX_BAD_ARGUMENT).
@@ -501,9 +496,7 @@ void WritePng([[maybe_unused]] const std::string& model, [[maybe_unused]] std::s
 // The DANFE laid out on a printer of the same model in memory first, as
 // `tillvox danfe` does: bad XML and whatever the model cannot print are
 // found before a byte reaches the output, which then gets it whole.
-void PrintDanfeXml([[maybe_unused]] tillvox_printer& p, [[maybe_unused]] std::string_view xml,
-                   [[maybe_unused]] bool summary) {
-#ifdef TILLVOX_C_WITH_DANFE
+void PrintDanfeXml(tillvox_printer& p, std::string_view xml, bool summary) {
   // One byte past the limit is enough for ReadNfce to name an XML too large.
   const TNfce nota = ReadNfce(std::string(xml.substr(0, kNfceMaxXmlBytes + 1)));
   TTillvox layout;
@@ -514,9 +507,6 @@ void PrintDanfeXml([[maybe_unused]] tillvox_printer& p, [[maybe_unused]] std::st
   PrintDanfe(layout, nota, options);
   layout.Close();
   p.Facade.SendText(layout.GetMemoryBytes());
-#else
-  throw EStatus(TILLVOX_UNAVAILABLE, SNoDanfe.Value());
-#endif
 }
 
 }  // namespace

@@ -62,7 +62,10 @@ if(TILLVOX_WITH_PREVIEW)
   tillvox_pc_file(tillvox-preview "Receipt preview of the Tillvox receipt printer toolkit"
     "-ltillvox_preview" "tillvox" "cairo;libqrencode;libpng" "-lzint")
 endif()
-if(TARGET tillvox_danfe)
+if(TARGET tillvox_danfe AND WIN32)
+  tillvox_pc_file(tillvox-danfe "DANFE NFC-e of the Tillvox receipt printer toolkit"
+    "-ltillvox_danfe" "tillvox" "" "")
+elseif(TARGET tillvox_danfe)
   tillvox_pc_file(tillvox-danfe "DANFE NFC-e of the Tillvox receipt printer toolkit"
     "-ltillvox_danfe" "tillvox" "pugixml" "")
 endif()

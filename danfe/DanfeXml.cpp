@@ -1,13 +1,13 @@
-// Reading the NFC-e XML with pugixml. pugixml never resolves an entity of a
-// DTD nor reads anything outside the text it is given; a DOCTYPE is refused
-// all the same, so no declaration can change what the fields say.
-#include <pugixml.hpp>
-
-#include <cstring>
+// Reading the NFC-e XML from the tree the system's parser made of it
+// (danfe/XmlTree.h). A DOCTYPE is refused, so no declaration can change
+// what the fields say.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "danfe/Danfe.h"
+#include "danfe/XmlTree.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/ResourceString.h"
@@ -44,57 +44,51 @@ TResourceString SNotAuthorised(
 
 constexpr const char* kNamespace = "http://www.portalfiscal.inf.br/nfe";
 
-// The name without its namespace prefix: the portal's files come with a
-// default namespace, but "nfe:infNFe" is the same element.
-std::string_view LocalName(const pugi::xml_node& node) {
-  const std::string_view name = node.name();
-  const size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+// An element of the tree, or none; names are local (the portal's files come
+// with a default namespace, but "nfe:infNFe" is the same element).
+class TNode {
+ public:
+  TNode() = default;
+  TNode(const TXmlTree& tree, uint32_t index) : Tree(&tree), Index(index) {}
+  explicit operator bool() const { return Tree && Index != TXmlElement::kNone; }
+  const TXmlElement& Element() const { return Tree->Elements[Index]; }
+  std::string_view Name() const { return *this ? std::string_view(Element().Name) : ""; }
+  std::string Text() const { return *this ? Element().Text : std::string(); }
+  std::string Attribute(std::string_view name) const {
+    return *this ? std::string(Element().Attribute(name)) : std::string();
+  }
+  TNode FirstChild() const { return *this ? TNode(*Tree, Element().FirstChild) : TNode(); }
+  TNode NextSibling() const { return *this ? TNode(*Tree, Element().NextSibling) : TNode(); }
 
-std::string_view Prefix(const pugi::xml_node& node) {
-  const std::string_view name = node.name();
-  const size_t colon = name.find(':');
-  return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-}
+ private:
+  const TXmlTree* Tree = nullptr;
+  uint32_t Index = TXmlElement::kNone;
+};
 
-// The namespace the element's prefix (or the default) stands for, looked up
-// through the element and its ancestors.
-std::string NamespaceOf(const pugi::xml_node& node) {
-  const std::string_view prefix = Prefix(node);
-  const std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-  for (pugi::xml_node n = node; n; n = n.parent()) {
-    if (const pugi::xml_attribute a = n.attribute(attribute.c_str())) return a.value();
+TNode Child(const TNode& node, std::string_view name) {
+  for (TNode c = node.FirstChild(); c; c = c.NextSibling()) {
+    if (c.Name() == name) return c;
   }
   return {};
 }
 
-pugi::xml_node Child(const pugi::xml_node& node, std::string_view name) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_element && LocalName(c) == name) return c;
-  }
-  return {};
-}
-
-std::string Text(const pugi::xml_node& node, std::string_view name) {
-  return Child(node, name).child_value();
-}
+std::string Text(const TNode& node, std::string_view name) { return Child(node, name).Text(); }
 
 // A field the DANFE cannot go without; path names it in the message.
-std::string Required(const pugi::xml_node& node, std::string_view name, const char* path) {
-  const pugi::xml_node c = Child(node, name);
-  const char* value = c.child_value();
-  if (!c || *value == '\0') throw Exception(FormatMessage(SMissing.Value(), path));
+std::string Required(const TNode& node, std::string_view name, const char* path) {
+  const TNode c = Child(node, name);
+  std::string value = c.Text();
+  if (value.empty()) throw Exception(FormatMessage(SMissing.Value(), path));
   return value;
 }
 
-pugi::xml_node RequiredNode(const pugi::xml_node& node, std::string_view name, const char* path) {
-  const pugi::xml_node c = Child(node, name);
+TNode RequiredNode(const TNode& node, std::string_view name, const char* path) {
+  const TNode c = Child(node, name);
   if (!c) throw Exception(FormatMessage(SMissing.Value(), path));
   return c;
 }
 
-TNfceAddress ReadAddress(const pugi::xml_node& node) {
+TNfceAddress ReadAddress(const TNode& node) {
   TNfceAddress a;
   a.Street = Text(node, "xLgr");
   a.Number = Text(node, "nro");
@@ -106,36 +100,8 @@ TNfceAddress ReadAddress(const pugi::xml_node& node) {
   return a;
 }
 
-// pugixml's reasons, in the user's language.
-const char* ParseFault(pugi::xml_parse_status status) {
-  switch (status) {
-    case pugi::status_out_of_memory:
-      return "memória insuficiente";
-    case pugi::status_unrecognized_tag:
-      return "marcação não reconhecida";
-    case pugi::status_bad_pi:
-      return "instrução de processamento malformada";
-    case pugi::status_bad_comment:
-      return "comentário malformado";
-    case pugi::status_bad_cdata:
-      return "seção CDATA malformada";
-    case pugi::status_bad_doctype:
-      return "declaração DOCTYPE malformada";
-    case pugi::status_bad_pcdata:
-      return "texto malformado";
-    case pugi::status_bad_start_element:
-      return "marca de abertura malformada";
-    case pugi::status_bad_attribute:
-      return "atributo malformado";
-    case pugi::status_bad_end_element:
-      return "marca de fechamento malformada";
-    case pugi::status_end_element_mismatch:
-      return "marca de fechamento sem a de abertura";
-    case pugi::status_no_document_element:
-      return "nenhum elemento";
-    default:
-      return "erro de leitura";
-  }
+std::string QualifiedName(const TXmlElement& e) {
+  return e.Prefix.empty() ? e.Name : e.Prefix + ":" + e.Name;
 }
 
 void CheckAccessKey(const std::string& key) {
@@ -167,46 +133,34 @@ TNfce ReadNfce(const std::string& xml) {
     throw Exception(FormatMessage(STooLarge.Value(), static_cast<int64_t>(xml.size()),
                                   static_cast<int64_t>(kNfceMaxXmlBytes)));
   }
-  pugi::xml_document document;
-  // parse_doctype keeps the declaration as a node, so it can be refused;
-  // the texts kept in their elements rather than nodes of their own need
-  // half the memory, and a fresh heap's page faults were most of the time.
-  const pugi::xml_parse_result parsed = document.load_buffer(
-      xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata,
-      pugi::encoding_utf8);
-  if (!parsed) {
-    throw Exception(FormatMessage(SNotXml.Value(), ParseFault(parsed.status),
-                                  static_cast<int64_t>(parsed.offset)));
+  TXmlTree tree;
+  TXmlFault fault;
+  if (!ParseXmlTree(xml, tree, fault)) {
+    if (fault.Kind == TXmlFault::Doctype) throw Exception(SDoctype.Value());
+    throw Exception(FormatMessage(SNotXml.Value(), fault.Reason, fault.Offset));
   }
-  pugi::xml_node root;
-  for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
-    if (n.type() == pugi::node_doctype) throw Exception(SDoctype.Value());
-    if (n.type() == pugi::node_element) root = n;
-  }
-  if (!root)
-    throw Exception(
-        FormatMessage(SNotXml.Value(), ParseFault(pugi::status_no_document_element), 0));
-  pugi::xml_node nfe;
-  pugi::xml_node prot;
-  if (LocalName(root) == "nfeProc") {
+  const TNode root(tree, 0);
+  TNode nfe;
+  TNode prot;
+  if (root.Name() == "nfeProc") {
     nfe = Child(root, "NFe");
     prot = Child(Child(root, "protNFe"), "infProt");
-  } else if (LocalName(root) == "NFe") {
+  } else if (root.Name() == "NFe") {
     nfe = root;
   }
-  if (!nfe || NamespaceOf(nfe) != kNamespace) {
-    throw Exception(FormatMessage(SNotNfe.Value(), root.name()));
+  if (!nfe || nfe.Element().Namespace != kNamespace) {
+    throw Exception(FormatMessage(SNotNfe.Value(), QualifiedName(root.Element())));
   }
 
-  const pugi::xml_node inf = RequiredNode(nfe, "infNFe", "infNFe");
-  const pugi::xml_node ide = RequiredNode(inf, "ide", "infNFe/ide");
+  const TNode inf = RequiredNode(nfe, "infNFe", "infNFe");
+  const TNode ide = RequiredNode(inf, "ide", "infNFe/ide");
   const std::string model = Required(ide, "mod", "ide/mod");
   if (model != "65") throw Exception(FormatMessage(SNotModel65.Value(), model));
-  const std::string version = inf.attribute("versao").value();
+  const std::string version = inf.Attribute("versao");
   if (version != "4.00") throw Exception(FormatMessage(SVersion.Value(), version));
 
   TNfce n;
-  const std::string id = inf.attribute("Id").value();
+  const std::string id = inf.Attribute("Id");
   if (id.empty()) throw Exception(FormatMessage(SMissing.Value(), "infNFe/@Id"));
   n.AccessKey = id.rfind("NFe", 0) == 0 ? id.substr(3) : id;
   CheckAccessKey(n.AccessKey);
@@ -218,7 +172,7 @@ TNfce ReadNfce(const std::string& xml) {
   n.IssuedAt = Required(ide, "dhEmi", "ide/dhEmi");
   n.ContingencyAt = Text(ide, "dhCont");
 
-  const pugi::xml_node emit = RequiredNode(inf, "emit", "infNFe/emit");
+  const TNode emit = RequiredNode(inf, "emit", "infNFe/emit");
   n.IssuerName = Required(emit, "xNome", "emit/xNome");
   n.IssuerTradeName = Text(emit, "xFant");
   n.IssuerDocument = Text(emit, "CNPJ");
@@ -227,26 +181,26 @@ TNfce ReadNfce(const std::string& xml) {
   n.IssuerStateReg = Text(emit, "IE");
   n.IssuerAddress = ReadAddress(RequiredNode(emit, "enderEmit", "emit/enderEmit"));
 
-  if (const pugi::xml_node dest = Child(inf, "dest")) {
+  if (const TNode dest = Child(inf, "dest")) {
     static constexpr std::pair<const char*, const char*> kDocuments[] = {
         {"CNPJ", "CNPJ"}, {"CPF", "CPF"}, {"idEstrangeiro", "ID ESTRANGEIRO"}};
     for (const auto& [tag, kind] : kDocuments) {
-      if (const pugi::xml_node d = Child(dest, tag); d && *d.child_value() != '\0') {
-        n.ConsumerDocument = d.child_value();
+      if (std::string d = Text(dest, tag); !d.empty()) {
+        n.ConsumerDocument = std::move(d);
         n.ConsumerDocumentKind = kind;
         break;
       }
     }
     n.HasConsumer = !n.ConsumerDocument.empty();
     n.ConsumerName = Text(dest, "xNome");
-    if (const pugi::xml_node address = Child(dest, "enderDest")) {
+    if (const TNode address = Child(dest, "enderDest")) {
       n.ConsumerAddress = ReadAddress(address);
     }
   }
 
-  for (pugi::xml_node det = inf.first_child(); det; det = det.next_sibling()) {
-    if (det.type() != pugi::node_element || LocalName(det) != "det") continue;
-    const pugi::xml_node prod = RequiredNode(det, "prod", "det/prod");
+  for (TNode det = inf.FirstChild(); det; det = det.NextSibling()) {
+    if (det.Name() != "det") continue;
+    const TNode prod = RequiredNode(det, "prod", "det/prod");
     TNfceItem item;
     item.Code = Required(prod, "cProd", "prod/cProd");
     item.Description = Required(prod, "xProd", "prod/xProd");
@@ -258,7 +212,7 @@ TNfce ReadNfce(const std::string& xml) {
   }
   if (n.Items.empty()) throw Exception(FormatMessage(SMissing.Value(), "infNFe/det"));
 
-  const pugi::xml_node total =
+  const TNode total =
       RequiredNode(RequiredNode(inf, "total", "infNFe/total"), "ICMSTot", "total/ICMSTot");
   n.ProductsTotal = Required(total, "vProd", "ICMSTot/vProd");
   n.AmountDue = Required(total, "vNF", "ICMSTot/vNF");
@@ -268,9 +222,9 @@ TNfce ReadNfce(const std::string& xml) {
   n.OtherCharges = Text(total, "vOutro");
   n.ApproximateTaxes = Text(total, "vTotTrib");
 
-  const pugi::xml_node pag = RequiredNode(inf, "pag", "infNFe/pag");
-  for (pugi::xml_node d = pag.first_child(); d; d = d.next_sibling()) {
-    if (d.type() != pugi::node_element || LocalName(d) != "detPag") continue;
+  const TNode pag = RequiredNode(inf, "pag", "infNFe/pag");
+  for (TNode d = pag.FirstChild(); d; d = d.NextSibling()) {
+    if (d.Name() != "detPag") continue;
     TNfcePayment p;
     p.Kind = Required(d, "tPag", "detPag/tPag");
     p.Description = Text(d, "xPag");
@@ -281,7 +235,7 @@ TNfce ReadNfce(const std::string& xml) {
   n.Change = Text(pag, "vTroco");
   n.AdditionalInfo = Text(Child(inf, "infAdic"), "infCpl");
 
-  const pugi::xml_node supl = RequiredNode(nfe, "infNFeSupl", "NFe/infNFeSupl");
+  const TNode supl = RequiredNode(nfe, "infNFeSupl", "NFe/infNFeSupl");
   n.QrCode = Required(supl, "qrCode", "infNFeSupl/qrCode");
   n.ConsultationUrl = Required(supl, "urlChave", "infNFeSupl/urlChave");
 
@@ -292,7 +246,7 @@ TNfce ReadNfce(const std::string& xml) {
     if (!key.empty() && key != n.AccessKey) {
       throw Exception(FormatMessage(SKeyMismatch.Value(), key, n.AccessKey));
     }
-  } else if (LocalName(root) == "nfeProc") {
+  } else if (root.Name() == "nfeProc") {
     throw Exception(FormatMessage(SMissing.Value(), "protNFe/infProt"));
   } else if (n.EmissionType == "1") {
     throw Exception(SNotAuthorised.Value());

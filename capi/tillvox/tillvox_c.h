@@ -76,8 +76,8 @@ typedef enum tillvox_status {
   TILLVOX_BAD_HANDLE = 3,
   /* The caller's buffer is too small; the length needed was returned. */
   TILLVOX_BUFFER_TOO_SMALL = 4,
-  /* This build of the library has no such feature (the preview and the
-   * DANFE on Windows). */
+  /* This build of the library has no such feature (the preview on
+   * Windows). */
   TILLVOX_UNAVAILABLE = 5
 } tillvox_status;
 
@@ -332,8 +332,7 @@ TILLVOX_API int tillvox_cut_paper_as(tillvox_printer* printer, int32_t kind);
  * the paper cut after; summary 1 leaves out the items (`--resumido`), 0
  * prints them. The XML is read and the whole DANFE laid out before anything
  * is written, so bad XML (TILLVOX_FAILED, naming what is wrong) or a model
- * that cannot print it writes nothing. TILLVOX_UNAVAILABLE on Windows, whose
- * build has no XML library. */
+ * that cannot print it writes nothing. */
 TILLVOX_API int tillvox_print_danfe(tillvox_printer* printer, const char* xml, size_t length,
                                     int32_t summary);
 

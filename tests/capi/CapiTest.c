@@ -279,9 +279,9 @@ static void test_layout(void) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
-/* The DANFE's refusals write nothing; without the XML library (Windows) the
- * call is there and says so. The bytes of a real NFC-e are compared with
- * `tillvox danfe` by the bindings' tests. */
+/* The DANFE's refusals write nothing, on Linux and Windows alike. The bytes
+ * of a real NFC-e are compared with `tillvox danfe` by the bindings' tests
+ * and, on Windows, by tests/windows/danfe.sh. */
 static void test_danfe(void) {
   tillvox_printer* p = NULL;
   size_t length = 99;
@@ -295,14 +295,8 @@ static void test_danfe(void) {
   CHECK(tillvox_print_danfe(p, not_xml, sizeof not_xml - 1, 2) == TILLVOX_BAD_ARGUMENT);
   CHECK(contains(tillvox_last_error(p), "summary: 2 (use 0 a 1)"));
   status = tillvox_print_danfe(p, not_xml, sizeof not_xml - 1, 0);
-  CHECK(status == TILLVOX_FAILED || status == TILLVOX_UNAVAILABLE);
-  if (status == TILLVOX_FAILED) {
-    CHECK(contains(tillvox_last_error(p), "XML"));
-  } else {
-    CHECK(strcmp(tillvox_last_error(p),
-                 "O DANFE NFC-e n\xC3\xA3o est\xC3\xA1 dispon\xC3\xADvel nesta vers\xC3\xA3o "
-                 "da biblioteca (sem a biblioteca de leitura de XML).") == 0);
-  }
+  CHECK(status == TILLVOX_FAILED);
+  CHECK(contains(tillvox_last_error(p), "O arquivo n\xC3\xA3o \xC3\xA9 um XML bem formado ("));
   CHECK(tillvox_print_danfe(p, NULL, 0, 1) == status);
   CHECK(tillvox_memory_bytes(p, NULL, 0, &length) == TILLVOX_OK && length == 0);
   CHECK(tillvox_free(p) == TILLVOX_OK);

@@ -107,6 +107,13 @@ TEST(DanfeXml, ReadsWhatTheDanfeNeeds) {
   prefixed = Replaced(prefixed, "xmlns=\"http://www.portalfiscal.inf.br/nfe\"",
                       "xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"");
   EXPECT_EQ(ReadNfce(prefixed).QrCode, n.QrCode);
+  // Layout around the CDATA is not part of the QR text; a reference is.
+  const TNfce laidOut = ReadNfce(
+      Replaced(Replaced(Replaced(xml, "<qrCode><![CDATA[", "<qrCode>\r\n  <![CDATA["),
+                        "]]></qrCode>", "]]>\n</qrCode>"),
+               "<xNome>Mercadinho Bom Preço Ltda", "<xNome>Mercadinho &amp; Bom Preço Ltda"));
+  EXPECT_EQ(laidOut.QrCode, n.QrCode);
+  EXPECT_EQ(laidOut.IssuerName, "Mercadinho & Bom Preço Ltda");
 
   // An NFe alone in contingency: pending authorisation.
   const TNfce pending = ReadNfce(Fixture("contingencia.xml"));
@@ -158,6 +165,15 @@ TEST(DanfeXml, BadInputNamesWhatIsWrong) {
                 "<!DOCTYPE nfeProc [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"),
        "DOCTYPE"},
       {good + "<!--" + std::string(kNfceMaxXmlBytes, 'x') + "-->", "limite de 1048576 bytes"},
+      {good + "<nfeProc/>", "mais de um elemento raiz"},
+      {Replaced(good, "<infCpl>",
+                [] {
+                  std::string deep;
+                  for (int i = 0; i < 70; ++i) deep += "<a>";
+                  for (int i = 0; i < 70; ++i) deep += "</a>";
+                  return deep + "<infCpl>";
+                }()),
+       "elementos aninhados demais"},
       {Replaced(Fixture("contingencia.xml"), "<tpEmis>9</tpEmis>", "<tpEmis>1</tpEmis>"),
        "protocolo de autorização"},
   };
