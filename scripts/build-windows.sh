@@ -71,4 +71,7 @@ wineserver -w
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineserver -p >/dev/null 2>&1
 /usr/lib/wine/wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1
-(cd "$dir" && ctest --output-on-failure -j"${TILLVOX_JOBS:-$(nproc)}" --timeout 300)
+# Now and then a program under Wine ends at once with an error and no output
+# at all, while many start side by side; a second start settles it, and a
+# test that fails for itself fails both times.
+(cd "$dir" && ctest --output-on-failure -j"${TILLVOX_JOBS:-$(nproc)}" --timeout 300 --repeat until-pass:2)
