@@ -746,7 +746,11 @@ int tillvox_set_alignment(tillvox_printer* printer, int32_t alignment) {
 
 int tillvox_print(tillvox_printer* printer, const char* text, int32_t line_breaks) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
-    p.Facade.Print(Text(p.Argument, text, "text"), Count(line_breaks, "line_breaks"));
+    NotNull(text, "text");
+    const uint8_t breaks = Count(line_breaks, "line_breaks");
+    // The text as the caller holds it: the conversion refuses what is not
+    // UTF-8 before a byte is written, so it needs no copy or check here.
+    if (!p.Facade.PrintUtf8(std::string_view(text), breaks)) ThrowNotUtf8("text");
   });
 }
 
