@@ -133,25 +133,20 @@ TRegistry& Registry() {
 // The library's own models take their names from translatable texts or
 // fixed words, so their names are kept (per thread) until a wording changes:
 // a look-up by name then makes no string per model.
-// One thread-local object, reached once per look-up and out of line: in
-// the shared library each reach is a call into the dynamic loader, which
-// the caller's loop would otherwise repeat for every model it compares.
-struct TBuiltinNames {
-  std::vector<std::string> names;
-  uint64_t changes = 0;
-};
-
+// Out of line, so a look-up reaches the thread's names once: in the shared
+// library each reach is a call into the dynamic loader, which the caller's
+// loop would otherwise repeat for every model it compares.
 [[gnu::noinline]] const std::vector<std::string>& BuiltinNames() {
-  thread_local TBuiltinNames cache;
-  TBuiltinNames& c = cache;
+  thread_local std::vector<std::string> names;
+  thread_local uint64_t changes = 0;
   const TRegistry& registry = Registry();
   const uint64_t now = TResourceString::Changes();
-  if (c.names.size() != registry.builtin || c.changes != now) {
-    c.names.clear();
-    for (size_t i = 0; i < registry.builtin; ++i) c.names.push_back(registry.classes[i]->GetName());
-    c.changes = now;
+  if (names.size() != registry.builtin || changes != now) {
+    names.clear();
+    for (size_t i = 0; i < registry.builtin; ++i) names.push_back(registry.classes[i]->GetName());
+    changes = now;
   }
-  return c.names;
+  return names;
 }
 
 }  // namespace
