@@ -331,7 +331,16 @@ inline size_t SkipAscii(const unsigned char* s, size_t i, size_t n) noexcept {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   constexpr bool little = std::endian::native == std::endian::little;
 #if defined(__SSE2__)
-  // The high bits of sixteen bytes in one instruction.
+  // Sixty-four bytes at a time while they are all ASCII (a QR code's text,
+  // a long line), then the high bits of sixteen in one instruction.
+  while (i + 64 <= n) {
+    const auto* block = reinterpret_cast<const __m128i*>(s + i);
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                     _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+    if (_mm_movemask_epi8(any) != 0) break;
+    i += 64;
+  }
   while (i + 16 <= n) {
     const auto mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
@@ -736,7 +745,11 @@ int tillvox_set_alignment(tillvox_printer* printer, int32_t alignment) {
 
 int tillvox_print(tillvox_printer* printer, const char* text, int32_t line_breaks) {
   return OnPrinter(printer, [&](tillvox_printer& p) {
-    p.Facade.Print(Text(p.Argument, text, "text"), Count(line_breaks, "line_breaks"));
+    NotNull(text, "text");
+    const uint8_t breaks = Count(line_breaks, "line_breaks");
+    // The text as the caller holds it: the conversion refuses what is not
+    // UTF-8 before a byte is written, so it needs no copy or check here.
+    if (!p.Facade.PrintUtf8(std::string_view(text), breaks)) ThrowNotUtf8("text");
   });
 }
 

@@ -133,7 +133,10 @@ TRegistry& Registry() {
 // The library's own models take their names from translatable texts or
 // fixed words, so their names are kept (per thread) until a wording changes:
 // a look-up by name then makes no string per model.
-const std::vector<std::string>& BuiltinNames() {
+// Out of line, so a look-up reaches the thread's names once: in the shared
+// library each reach is a call into the dynamic loader, which the caller's
+// loop would otherwise repeat for every model it compares.
+[[gnu::noinline]] const std::vector<std::string>& BuiltinNames() {
   thread_local std::vector<std::string> names;
   thread_local uint64_t changes = 0;
   const TRegistry& registry = Registry();
@@ -624,12 +627,27 @@ void TTillvox::SetAlignment(TAlignment alignment) {
 }
 
 void TTillvox::Print(const std::string& text, uint8_t lineBreaks) {
-  static constexpr uint16_t kCodePages[] = {1252, 437, 850, 858, 860};
+  PrintConverted(text, lineBreaks);
+}
+
+namespace {
+constexpr uint16_t kCodePages[] = {1252, 437, 850, 858, 860};
+}  // namespace
+
+void TTillvox::PrintConverted(std::string_view text, uint8_t lineBreaks) {
   // Taken out while in use, so a nested call cannot change it under us.
   std::string converted = std::move(print_buffer_);
   Utf8ToCodePage(text, kCodePages[code_page_], converted);
   driver_->PrintText(converted, lineBreaks);
   print_buffer_ = std::move(converted);
+}
+
+bool TTillvox::PrintUtf8(std::string_view text, uint8_t lineBreaks) {
+  std::string converted = std::move(print_buffer_);
+  const bool valid = StrictUtf8ToCodePage(text, kCodePages[code_page_], converted);
+  if (valid) driver_->PrintText(converted, lineBreaks);
+  print_buffer_ = std::move(converted);
+  return valid;
 }
 
 void TTillvox::PrintCode128(const std::string& data, TCode128Subset subset, bool humanReadable) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -480,6 +481,15 @@ class TTillvox {
   /// Converts the text to Windows-1252 (UTF-8 expected; anything else is taken
   /// as Windows-1252 already) and prints it followed by lineBreaks line ends.
   void Print(const std::string& text, uint8_t lineBreaks);
+  /// The same for a view, which need not be copied into a string first.
+  /// Only an argument that is a std::string_view chooses it, so a literal or
+  /// {} still goes to the std::string one and no call means something else.
+  template <class View>
+  requires std::same_as<View, std::string_view>
+  void Print(View text, uint8_t lineBreaks) { PrintConverted(text, lineBreaks); }
+  /// Print for text that must be UTF-8: false, with nothing written, when it
+  /// is not. The check is the conversion's own pass, not one more.
+  bool PrintUtf8(std::string_view text, uint8_t lineBreaks);
   /// Prints a Code 128 barcode; humanReadable adds its text. Keeping the
   /// data within the model's GetCode128MaxLength and the code set's
   /// characters is the caller's duty, as on the printers this drives: data
@@ -600,6 +610,7 @@ class TTillvox {
   const TTillvoxPrinterClass* driver_class_ = nullptr;
   TCodePage code_page_ = cpWindows1252;
   std::string print_buffer_;  // Print's converted text, kept for its storage
+  void PrintConverted(std::string_view text, uint8_t lineBreaks);
   // Pictures are placed in software, so the printer's own justification
   // state is tracked here.
   TAlignment alignment_ = taLeftJustify;

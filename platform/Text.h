@@ -41,6 +41,9 @@ std::string ShortenForMessage(std::string_view text, size_t maxBytes = 60);
 // The same conversion to the code page 437, 850, 858 or 860 (any other
 // number gives Windows-1252), into out, whose storage is reused.
 void Utf8ToCodePage(std::string_view text, uint16_t codePage, std::string& out);
+// The same for text that must be UTF-8 already: false when it is not (out
+// is then left unspecified), found in the conversion's own pass.
+bool StrictUtf8ToCodePage(std::string_view text, uint16_t codePage, std::string& out);
 // Unicode-aware case mapping of UTF-8 text.
 std::string Utf8UpperCase(std::string_view text);
 std::string Utf8LowerCase(std::string_view text);

@@ -125,10 +125,12 @@ int AsciiBytesBefore(uint64_t high) {
 }
 
 // UTF-8 to a single-byte code page; a character the page lacks becomes the
-// closest letter it has, else "?".
-void Utf8ToTables(std::string_view input, const CodePageTables& tables, std::string& out) {
-  // One pass over valid UTF-8; anything else is made UTF-8 first and the pass
-  // starts again.
+// closest letter it has, else "?". Text that is not UTF-8 gives false when
+// strict, else it is made UTF-8 first and the pass starts again.
+// One copy of the pass per kind, so that neither pays for the other.
+template <bool strict>
+bool Utf8ToTables(std::string_view input, const CodePageTables& tables, std::string& out) {
+  // One pass over valid UTF-8, which also finds whether it is.
   std::string converted;
   std::string_view text = input;
   while (true) {
@@ -172,8 +174,9 @@ void Utf8ToTables(std::string_view input, const CodePageTables& tables, std::str
     }
     if (!invalid) {
       out.resize(static_cast<size_t>(o - out.data()));
-      return;
+      return true;
     }
+    if constexpr (strict) return false;
     converted = EnsureUtf8(input);
     text = converted;
   }
@@ -224,7 +227,7 @@ std::string Win1252ToUtf8(std::string_view text) {
 
 std::string ValidUtf8ToWin1252(std::string_view text) {
   std::string out;
-  Utf8ToTables(text, Tables(), out);
+  Utf8ToTables<false>(text, Tables(), out);
   return out;
 }
 
@@ -261,29 +264,42 @@ std::string MapCase(std::string_view text, bool upper) {
 std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }
 std::string Utf8LowerCase(std::string_view text) { return MapCase(text, false); }
 
-void Utf8ToCodePage(std::string_view input, uint16_t codePage, std::string& out) {
+namespace {
+
+template <bool strict>
+bool ToCodePage(std::string_view input, uint16_t codePage, std::string& out) {
   // Each table is read when first asked for, and the default one is reached
   // without passing the others' guards: Print comes here for every line.
   switch (codePage) {
     case 437: {
       static const CodePageTables pc437("ibm-437");
-      return Utf8ToTables(input, pc437, out);
+      return Utf8ToTables<strict>(input, pc437, out);
     }
     case 850: {
       static const CodePageTables pc850("ibm-850");
-      return Utf8ToTables(input, pc850, out);
+      return Utf8ToTables<strict>(input, pc850, out);
     }
     case 858: {
       static const CodePageTables pc858("ibm-858");
-      return Utf8ToTables(input, pc858, out);
+      return Utf8ToTables<strict>(input, pc858, out);
     }
     case 860: {
       static const CodePageTables pc860("ibm-860");
-      return Utf8ToTables(input, pc860, out);
+      return Utf8ToTables<strict>(input, pc860, out);
     }
     default:
-      return Utf8ToTables(input, Tables(), out);
+      return Utf8ToTables<strict>(input, Tables(), out);
   }
+}
+
+}  // namespace
+
+void Utf8ToCodePage(std::string_view input, uint16_t codePage, std::string& out) {
+  ToCodePage<false>(input, codePage, out);
+}
+
+bool StrictUtf8ToCodePage(std::string_view input, uint16_t codePage, std::string& out) {
+  return ToCodePage<true>(input, codePage, out);
 }
 
 }  // namespace tillvox

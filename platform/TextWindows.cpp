@@ -203,19 +203,35 @@ std::string ValidUtf8ToWin1252(std::string_view text) {
   return out;
 }
 
-void Utf8ToCodePage(std::string_view text, uint16_t codePage, std::string& out) {
+namespace {
+
+const CodePageTables& TablesOf(uint16_t codePage) {
   static const CodePageTables pc437(437);
   static const CodePageTables pc850(850);
   static const CodePageTables pc858(850, 0xD5);
   static const CodePageTables pc860(860);
-  const CodePageTables& tables = codePage == 437   ? pc437
-                                 : codePage == 850 ? pc850
-                                 : codePage == 858 ? pc858
-                                 : codePage == 860 ? pc860
-                                                   : Tables();
+  return codePage == 437   ? pc437
+         : codePage == 850 ? pc850
+         : codePage == 858 ? pc858
+         : codePage == 860 ? pc860
+                           : Tables();
+}
+
+}  // namespace
+
+void Utf8ToCodePage(std::string_view text, uint16_t codePage, std::string& out) {
+  const CodePageTables& tables = TablesOf(codePage);
   std::wstring wide;
   if (!DecodeUtf8(text, wide)) DecodeUtf8(EnsureUtf8(text), wide);
   WideToTables(wide, tables, out);
+}
+
+bool StrictUtf8ToCodePage(std::string_view text, uint16_t codePage, std::string& out) {
+  const CodePageTables& tables = TablesOf(codePage);
+  std::wstring wide;
+  if (!DecodeUtf8(text, wide)) return false;
+  WideToTables(wide, tables, out);
+  return true;
 }
 
 std::string Utf8UpperCase(std::string_view text) { return MapCase(text, true); }

@@ -177,9 +177,12 @@ static void test_memory_output(const char* dir) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
-/* UTF-8 checked wherever a sequence falls against the blocks the check
- * reads (0 to 40 ASCII bytes before it and 0 to 3 after): only the valid
- * ones are printed, and a bad one after a valid run is still found. */
+/* UTF-8 checked wherever a sequence falls against the blocks the checks
+ * read (0 to 70 ASCII bytes before it and 0 to 3 after), in Windows-1252
+ * and in PC437 (each table has its own pass), by tillvox_print (the
+ * conversion's check) and tillvox_print_wrapped (the C interface's): only
+ * the valid ones are printed, a bad one after a valid run is still found,
+ * and a refused text writes nothing and says why. */
 static void test_utf8_everywhere(void) {
   static const struct {
     const char* bytes;
@@ -202,26 +205,43 @@ static void test_utf8_everywhere(void) {
                {"\xE2\x82", 0},
                {"\xC3\xA1\xE2\x28\xA1", 0},
                {"\xFF", 0}};
+  static const char refused[] = "O texto de text n\xC3\xA3o \xC3\xA9 UTF-8 v\xC3\xA1lido.";
   tillvox_printer* p = NULL;
-  char text[64];
-  size_t c;
-  int before, after, wrong = 0;
+  char text[96];
+  size_t c, written = 0, now = 0;
+  int wrapped, page, before, after, wrong = 0;
   CHECK(tillvox_create("Epson TM-T20", &p) == TILLVOX_OK);
   CHECK(tillvox_open_memory(p) == TILLVOX_OK);
-  for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
-    for (before = 0; before <= 40; ++before) {
-      for (after = 0; after <= 3; ++after) {
-        const size_t length = strlen(cases[c].bytes);
-        int status;
-        memset(text, 'a', (size_t)before);
-        memcpy(text + before, cases[c].bytes, length);
-        memset(text + before + length, 'z', (size_t)after);
-        text[before + (int)length + after] = '\0';
-        status = tillvox_print(p, text, 0);
-        if (status != (cases[c].valid ? TILLVOX_OK : TILLVOX_BAD_ARGUMENT)) {
-          ++wrong;
-          fprintf(stderr, "UTF-8: caso %d, %d antes, %d depois: %d\n", (int)c, before, after,
-                  status);
+  for (wrapped = 0; wrapped <= 1; ++wrapped) {
+    for (page = 0; page <= 1; ++page) {
+      CHECK(tillvox_set_code_page(p, page) == TILLVOX_OK);
+      CHECK(tillvox_memory_bytes(p, NULL, 0, &written) == TILLVOX_OK);
+      for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+        for (before = 0; before <= 70; ++before) {
+          for (after = 0; after <= 3; ++after) {
+            const size_t length = strlen(cases[c].bytes);
+            int status, said, right;
+            memset(text, 'a', (size_t)before);
+            memcpy(text + before, cases[c].bytes, length);
+            memset(text + before + length, 'z', (size_t)after);
+            text[before + (int)length + after] = '\0';
+            status = wrapped ? tillvox_print_wrapped(p, text, 0) : tillvox_print(p, text, 0);
+            said = strcmp(tillvox_last_error(p), refused) == 0;
+            tillvox_memory_bytes(p, NULL, 0, &now);
+            /* One byte per character (and the wrapped lines' ends), and
+             * nothing for a refused text. */
+            right = cases[c].valid
+                        ? status == TILLVOX_OK &&
+                              (wrapped ? now > written + (size_t)before + (size_t)after
+                                       : now == written + (size_t)before + 1 + (size_t)after)
+                        : status == TILLVOX_BAD_ARGUMENT && now == written && said;
+            if (!right) {
+              ++wrong;
+              fprintf(stderr, "UTF-8: %s, tabela %d, caso %d, %d antes, %d depois: %d\n",
+                      wrapped ? "quebrado" : "linha", page, (int)c, before, after, status);
+            }
+            written = now;
+          }
         }
       }
     }

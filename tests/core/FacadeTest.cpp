@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/Tillvox.h"
@@ -166,8 +167,27 @@ TEST(Facade, PrintConvertsToWindows1252) {
     auto log = Capture(printer);
     printer.Print(text, 2);
     EXPECT_EQ(HexWrites(log->writes), HexWrites(writes)) << text;
+    // A view prints the same; PrintUtf8 the same for UTF-8 and nothing,
+    // refusing it, for the rest.
+    log->writes.clear();
+    printer.Print(std::string_view(text), 2);
+    EXPECT_EQ(HexWrites(log->writes), HexWrites(writes)) << text;
+    log->writes.clear();
+    const bool utf8 = text != "Ol\xe1";
+    EXPECT_EQ(printer.PrintUtf8(text, 2), utf8) << text;
+    EXPECT_EQ(HexWrites(log->writes), HexWrites(utf8 ? writes : Writes{})) << text;
   }
 }
+
+// The std::string_view Print takes only views: a literal, {} or a string
+// still choose the std::string one, as before it existed.
+template <class T>
+concept PrintTakes = requires(TTillvox& p, T&& text) {
+  p.Print(std::forward<T>(text), 1);
+};
+static_assert(PrintTakes<const char (&)[3]> && PrintTakes<const char*> && PrintTakes<std::string> &&
+              PrintTakes<const std::string&> && PrintTakes<std::string_view>);
+static_assert(requires(TTillvox & p) { p.Print({}, 1); });
 
 TEST(Facade, SendTextWritesTheBytesUnchanged) {
   TTillvox printer;
