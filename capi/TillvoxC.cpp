@@ -30,6 +30,7 @@
 #include "danfe/Danfe.h"
 #include "localization/VkTranslation.h"
 #include "platform/Format.h"
+#include "platform/PerThread.h"
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
@@ -224,7 +225,8 @@ tillvox_printer* Unregister(const tillvox_printer* handle) {
 
 // The last failure's message on this thread. Written only when a call
 // fails, so a call that succeeds never touches thread-local storage.
-thread_local std::string thread_error;
+struct TThreadErrorTag;
+std::string& ThreadError() { return PerThread<TThreadErrorTag, std::string>(); }
 
 // The catalogues, once; a function-local static rather than std::call_once,
 // whose fast path still sets thread-local state on every call.
@@ -253,7 +255,7 @@ std::string OneLine(const std::string& message) {
 }
 
 int Fail(tillvox_printer* printer, int status, const std::string& message) {
-  std::string& error = thread_error;
+  std::string& error = ThreadError();
   error = OneLine(message);
   if (printer) printer->LastError = error;
   return status;
@@ -533,11 +535,11 @@ int tillvox_version(const char** version) {
   });
 }
 
-const char* tillvox_thread_error(void) { return thread_error.c_str(); }
+const char* tillvox_thread_error(void) { return ThreadError().c_str(); }
 
 const char* tillvox_last_error(const tillvox_printer* handle) {
   if (const tillvox_printer* printer = Find(handle)) return printer->LastError.c_str();
-  return thread_error.c_str();
+  return ThreadError().c_str();
 }
 
 int tillvox_model_count(int32_t* count) {

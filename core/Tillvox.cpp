@@ -9,6 +9,7 @@
 #include "core/TillvoxImage.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/PerThread.h"
 #include "platform/Text.h"
 
 namespace tillvox {
@@ -133,20 +134,25 @@ TRegistry& Registry() {
 // The library's own models take their names from translatable texts or
 // fixed words, so their names are kept (per thread) until a wording changes:
 // a look-up by name then makes no string per model.
+struct TBuiltinNames {
+  std::vector<std::string> Names;
+  uint64_t Changes = 0;  // TResourceString::Changes() when they were made
+};
 // Out of line, so a look-up reaches the thread's names once: in the shared
 // library each reach is a call into the dynamic loader, which the caller's
 // loop would otherwise repeat for every model it compares.
 [[gnu::noinline]] const std::vector<std::string>& BuiltinNames() {
-  thread_local std::vector<std::string> names;
-  thread_local uint64_t changes = 0;
+  TBuiltinNames& mine = PerThread<TBuiltinNames, TBuiltinNames>();
   const TRegistry& registry = Registry();
   const uint64_t now = TResourceString::Changes();
-  if (names.size() != registry.builtin || changes != now) {
-    names.clear();
-    for (size_t i = 0; i < registry.builtin; ++i) names.push_back(registry.classes[i]->GetName());
-    changes = now;
+  if (mine.Names.size() != registry.builtin || mine.Changes != now) {
+    mine.Names.clear();
+    for (size_t i = 0; i < registry.builtin; ++i) {
+      mine.Names.push_back(registry.classes[i]->GetName());
+    }
+    mine.Changes = now;
   }
-  return names;
+  return mine.Names;
 }
 
 }  // namespace
@@ -500,8 +506,10 @@ std::string GenericName(int columns) {
     std::string wording;
     std::string name;
   };
-  thread_local Cached cache[2];
-  Cached& c = cache[columns == 40 ? 0 : 1];
+  struct TCaches {
+    Cached ByColumns[2];
+  };
+  Cached& c = PerThread<TCaches, TCaches>().ByColumns[columns == 40 ? 0 : 1];
   const std::string& wording = SGenericXColumns.Value();
   if (c.name.empty() || c.wording != wording) {
     c.name = FormatMessage(wording, columns);

@@ -322,7 +322,6 @@ static void test_danfe(void) {
   CHECK(tillvox_free(p) == TILLVOX_OK);
 }
 
-#ifndef _WIN32
 /* A failure on one thread leaves the other's message alone. */
 static void* fail_in_thread(void* arg) {
   tillvox_printer* p = NULL;
@@ -374,7 +373,6 @@ static void test_threads_share_the_table(void) {
     CHECK(pthread_join(threads[i], &result) == 0 && result == &letters[i]);
   }
 }
-#endif
 
 int main(int argc, char** argv) {
   test_version_and_models();
@@ -385,14 +383,8 @@ int main(int argc, char** argv) {
   test_memory_output(argc > 1 ? argv[1] : ".");
   test_layout();
   test_danfe();
-#ifndef _WIN32
-  /* Under Wine, a process whose worker thread called into the DLL does not
-   * always end after main returns (a worker's failed call, or with the
-   * previous handle design a worker's new printer); the per-thread code is
-   * the same on both systems. */
   test_thread_errors();
   test_threads_share_the_table();
-#endif
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }
