@@ -101,7 +101,9 @@ TNfceAddress ReadAddress(const TNode& node) {
 }
 
 std::string QualifiedName(const TXmlElement& e) {
-  return e.Prefix.empty() ? e.Name : e.Prefix + ":" + e.Name;
+  std::string name(e.Prefix);
+  if (!name.empty()) name += ':';
+  return name += e.Name;
 }
 
 void CheckAccessKey(const std::string& key) {

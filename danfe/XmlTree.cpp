@@ -1,5 +1,7 @@
 #include "danfe/XmlTree.h"
 
+#include <algorithm>
+
 namespace tillvox {
 
 std::string_view TXmlElement::Attribute(std::string_view name) const {
@@ -9,6 +11,19 @@ std::string_view TXmlElement::Attribute(std::string_view name) const {
   return {};
 }
 
+// An NFC-e spends about 20 bytes of text per element; reserving for that
+// spares the tree's regrowth, and the cap keeps a text of few, long
+// elements from reserving more than it needs.
+TXmlTreeBuilder::TXmlTreeBuilder(TXmlTree& tree, size_t inputBytes) : Tree(tree) {
+  Tree.Elements.reserve(std::min<size_t>(inputBytes / 20 + 1, 1 << 16));
+}
+
+std::string_view TXmlTreeBuilder::Intern(std::string_view name) {
+  if (name.empty()) return {};
+  const auto known = Tree.Names.find(name);
+  return known != Tree.Names.end() ? *known : *Tree.Names.emplace(name).first;
+}
+
 bool TXmlTreeBuilder::Start(std::string_view prefix, std::string_view name,
                             std::string_view nameSpace) {
   EndRun();
@@ -16,9 +31,9 @@ bool TXmlTreeBuilder::Start(std::string_view prefix, std::string_view name,
   if (Open.size() >= static_cast<size_t>(kXmlMaxDepth)) return false;
   const auto index = static_cast<uint32_t>(Tree.Elements.size());
   TXmlElement& e = Tree.Elements.emplace_back();
-  e.Prefix = prefix;
-  e.Name = name;
-  e.Namespace = nameSpace;
+  e.Prefix = Intern(prefix);
+  e.Name = Intern(name);
+  e.Namespace = Intern(nameSpace);
   if (!Open.empty()) {
     uint32_t& last = LastChild.back();
     if (last == TXmlElement::kNone) {

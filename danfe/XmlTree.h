@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,9 +20,12 @@ inline constexpr int kXmlMaxDepth = 64;
 
 struct TXmlElement {
   static constexpr uint32_t kNone = UINT32_MAX;
-  std::string Prefix;     ///< as written, for messages
-  std::string Name;       ///< the local name
-  std::string Namespace;  ///< the namespace URI its prefix (or the default) stands for
+  std::string_view Prefix;  ///< as written, for messages
+  std::string_view Name;    ///< the local name
+  /// The namespace URI its prefix (or the default) stands for. Names and
+  /// URIs are kept once per tree (a document uses a few dozen), since a
+  /// copy of each per element was the largest cost of reading one.
+  std::string_view Namespace;
   /// Attributes other than namespace declarations, by their name as written.
   std::vector<std::pair<std::string, std::string>> Attributes;
   /// The first run of character data among its children, exactly as written
@@ -36,9 +41,24 @@ struct TXmlElement {
 };
 
 /// The elements in document order; the first is the root. Flat, so neither
-/// building nor freeing it recurses however deep the input.
+/// building nor freeing it recurses however deep the input. Moved, never
+/// copied: the elements' namespaces point into its own store.
 struct TXmlTree {
+  TXmlTree() = default;
+  TXmlTree(const TXmlTree&) = delete;
+  TXmlTree& operator=(const TXmlTree&) = delete;
+  TXmlTree(TXmlTree&&) = default;
+  TXmlTree& operator=(TXmlTree&&) = default;
+
   std::vector<TXmlElement> Elements;
+  /// The distinct prefixes, names and URIs the elements point into; a
+  /// node-based set, so a view of one stays valid as more are added and
+  /// when the tree is moved.
+  struct THash {
+    using is_transparent = void;  // looked up by a view, without a copy
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_set<std::string, THash, std::equal_to<>> Names;
 };
 
 /// Why an input is not taken as XML.
@@ -52,7 +72,8 @@ struct TXmlFault {
 /// same for every parser.
 class TXmlTreeBuilder {
  public:
-  explicit TXmlTreeBuilder(TXmlTree& tree) : Tree(tree) {}
+  /// inputBytes: the size of the text, to reserve about the elements it holds.
+  TXmlTreeBuilder(TXmlTree& tree, size_t inputBytes);
   /// False past kXmlMaxDepth or for a second root.
   [[nodiscard]] bool Start(std::string_view prefix, std::string_view name,
                            std::string_view nameSpace);
@@ -68,6 +89,7 @@ class TXmlTreeBuilder {
 
  private:
   void EndRun();
+  std::string_view Intern(std::string_view name);
   TXmlTree& Tree;
   std::vector<uint32_t> Open;       // the open elements, outermost first
   std::vector<uint32_t> LastChild;  // of each open element

@@ -56,7 +56,8 @@ std::pair<std::string_view, std::string_view> Split(std::string_view name) {
 // through the declarations of the elements open around it.
 class TWalk {
  public:
-  TWalk(TXmlTree& tree, TXmlFault& fault) : Builder(tree), Fault(fault) {}
+  TWalk(TXmlTree& tree, size_t inputBytes, TXmlFault& fault)
+      : Builder(tree, inputBytes), Fault(fault) {}
 
   bool Run(const pugi::xml_document& document) {
     for (pugi::xml_node n = document.first_child(); n;) {
@@ -171,7 +172,7 @@ bool ParseXmlTree(std::string_view xml, TXmlTree& tree, TXmlFault& fault) {
     fault.Offset = parsed.offset;
     return false;
   }
-  return TWalk(tree, fault).Run(document);
+  return TWalk(tree, xml.size(), fault).Run(document);
 }
 
 }  // namespace tillvox

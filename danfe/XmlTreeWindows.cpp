@@ -191,7 +191,7 @@ bool ParseXmlTree(std::string_view xml, TXmlTree& tree, TXmlFault& fault) {
       FAILED(reader.P->SetInput(input.P))) {
     return Malformed(fault, "memória insuficiente", 0);
   }
-  TXmlTreeBuilder builder(tree);
+  TXmlTreeBuilder builder(tree, xml.size());
   UINT line = 0;
   UINT column = 0;
   const auto where = [&]() {
