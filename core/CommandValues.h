@@ -134,7 +134,8 @@ struct TCodeTableCommand {
 // Samsung's SRP-275 manual p. 5-33 the same numbers up to 30), which Elgin,
 // Xprinter, Citizen, Bixolon, Diebold, Daruma and Datecs follow. The pages
 // missing here (Hiragana and Kanji, PC853, the Thai, TCVN-3, PC1118/1119,
-// KZ-1048 and Indian pages) have no converter in ICU.
+// KZ-1048 and Indian pages) have no converter in ICU: the preview draws
+// them as boxes and marks the command.
 inline constexpr TCodeTable kEpsonCodeTables[] = {
     {0, cpPC437, "PC437", "ibm-437"},
     {1, -1, "Katakana", nullptr},

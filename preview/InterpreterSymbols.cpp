@@ -215,7 +215,7 @@ size_t Interpreter::BarcodeGs(std::string_view rest, size_t code) {
     return code + 1;
   }
   FlushLineIfPending();
-  if (m == 73) return Code128Gs(data, total);
+  if (m == kGsCode128) return Code128Gs(data, total);
   TZintKind kind{};
   const char* name = nullptr;
   if (!LinearKind(m, kind, name)) {

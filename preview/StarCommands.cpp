@@ -141,17 +141,17 @@ std::string ShortenedUpca(std::string_view a) {
   return e;
 }
 
-// JAN/EAN and UPC as ESC b takes them (Star's Line Mode command manual,
-// appendix 5-1-3, p. 5-2): the digits without or with the check digit,
-// which the printer works out itself, its own winning over one sent; UPC-E
-// comes as the 11 or 12 digits of its UPC-A form, which the printer
-// shortens. Other data it ignores: false, with why.
 // The kinds of digits and a check digit: UPC-E (given as its UPC-A), UPC-A,
 // EAN-8, EAN-13.
 bool StarRetailKind(TBarcodeKind kind) {
   return kind == bkUPCE || kind == bkUPCA || kind == bkEAN8 || kind == bkEAN13;
 }
 
+// JAN/EAN and UPC as ESC b takes them (Star's Line Mode command manual,
+// appendix 5-1-3, p. 5-2): the digits without or with the check digit,
+// which the printer works out itself, its own winning over one sent; UPC-E
+// comes as the 11 or 12 digits of its UPC-A form, which the printer
+// shortens. Other data it ignores: false, with why.
 bool StarRetailData(TBarcodeKind kind, std::string_view data, std::string& out, std::string& why) {
   const size_t n = kind == bkEAN8 ? 7 : kind == bkEAN13 ? 12 : 11;
   const bool digits =
