@@ -18,8 +18,9 @@ namespace tillvox {
 
 // ------------------------------------------------------------ print mode
 // ESC ! n, the bits of the print-mode byte (Epson ESC/POS Command
-// Reference, "ESC !: Select print mode(s)"); Bematech's and Daruma's ESC !
-// use the same bits.
+// Reference, "ESC !: Select print mode(s)"; the same bits in Citizen's
+// CMP-10 manual, ESC ! n). The preview reads Bematech's and Daruma's ESC !
+// by them too.
 inline constexpr uint8_t kPrintModeFontB = 0x01;
 inline constexpr uint8_t kPrintModeBold = 0x08;
 inline constexpr uint8_t kPrintModeDoubleHeight = 0x10;
