@@ -69,7 +69,9 @@ void TTillvoxDaruma::PrintCode128(const std::string& data, TCode128Subset /*subs
                                   static_cast<long long>(data.size())));
   }
   std::string& bytes = CommandBuffer();
-  bytes += "\x1b\x62\x05\x02\x32"sv;
+  bytes += "\x1b\x62"sv;
+  bytes += static_cast<char>(kDarumaCode128);
+  bytes += "\x02\x32"sv;
   bytes += humanReadable ? '\x01' : '\x00';
   bytes += data;
   bytes += '\x00';
@@ -78,39 +80,15 @@ void TTillvoxDaruma::PrintCode128(const std::string& data, TCode128Subset /*subs
 
 void TTillvoxDaruma::PrintBarcode(TBarcodeKind kind, const std::string& data,
                                   const TBarcodeOptions& options) {
-  char type = 0;
-  switch (kind) {
-    case bkEAN13:
-      type = 1;
-      break;
-    case bkEAN8:
-      type = 2;
-      break;
-    case bkITF:
-      type = 4;
-      break;
-    case bkCode39:
-      type = 6;
-      break;
-    case bkCode93:
-      type = 7;
-      break;
-    case bkUPCA:
-      type = 8;
-      break;
-    case bkCodabar:
-      type = 9;
-      break;
-    case bkUPCE:
-      NoBarcode(kind);
-  }
+  const int type = BarcodeNumberOf(kDarumaBarcodes, kind);
+  if (type < 0) NoBarcode(kind);
   // The command's own ranges, narrower than other makers'.
   CheckBarcodeRange("largura do módulo", options.ModuleWidth, 2, 5);
   CheckBarcodeRange("altura", options.Height, 50, 200);
   std::string& bytes = CommandBuffer();
   bytes += {'\x1b',
             '\x62',
-            type,
+            static_cast<char>(type),
             static_cast<char>(options.ModuleWidth),
             static_cast<char>(options.Height),
             options.Text == btNone ? '\x00' : '\x01'};

@@ -7,10 +7,6 @@ namespace tillvox {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-// ESC u, not ESC t, with the table's number.
-std::string TTillvoxDatecs::GetCodePageCommand() const {
-  return {'\x1b', '\x75', static_cast<char>(ModelCapabilities().CodePageNumbers[cpWindows1252])};
-}
 std::string TTillvoxDatecs::GetLineBreak() const { return "\x0a"s; }
 
 void TTillvoxDatecs::Initialize() {

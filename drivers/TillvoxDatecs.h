@@ -1,6 +1,6 @@
 /// \file
-/// Datecs models: the Epson commands with LF line ends, Datecs's code page,
-/// line spacing and QR code.
+/// Datecs models: the Epson commands with LF line ends, Datecs's code page
+/// (ESC u, by the family: core/CommandValues.h), line spacing and QR code.
 #pragma once
 
 #include <string>
@@ -15,7 +15,6 @@ class TTillvoxDatecs : public TTillvoxEpson {
   /// The Datecs DPP-350 row of the model table.
   static const TModelCapabilities& Capabilities();
   using TTillvoxEpson::TTillvoxEpson;
-  std::string GetCodePageCommand() const override;
   std::string GetLineBreak() const override;
   void Initialize() override;
   void PrintQRCode(const std::string& data) override;

@@ -40,33 +40,11 @@ constexpr size_t kQRStoreMaxData = 0xFFFF - 3;
 // every model (24 lines of 72 bytes).
 constexpr uint16_t kRasterBand = 24;
 
-char BarcodeNumber(TBarcodeKind kind) {
-  switch (kind) {
-    case bkUPCA:
-      return 65;
-    case bkUPCE:
-      return 66;
-    case bkEAN13:
-      return 67;
-    case bkEAN8:
-      return 68;
-    case bkCode39:
-      return 69;
-    case bkITF:
-      return 70;
-    case bkCodabar:
-      return 71;
-    case bkCode93:
-      return 72;
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::string TTillvoxESCPOS::GetInitCommand() const { return "\x1b\x40"s; }
 std::string TTillvoxESCPOS::GetCodePageCommand() const {
-  return {'\x1b', '\x74', static_cast<char>(ModelCapabilities().CodePageNumbers[cpWindows1252])};
+  return CodeTableSelect(ModelCapabilities(), cpWindows1252);
 }
 
 void TTillvoxESCPOS::Initialize() {
@@ -82,10 +60,10 @@ void TTillvoxESCPOS::Initialize() {
 
 void TTillvoxESCPOS::SendPrintMode() {
   uint8_t n = 0;
-  if (SmallFont) n |= 0x01;
-  if (Styles.Contains(fsBold)) n |= 0x08;
-  if (Styles.Contains(fsUnderline)) n |= 0x80;
-  if (DoubleWidth) n |= 0x20;
+  if (SmallFont) n |= kPrintModeFontB;
+  if (Styles.Contains(fsBold)) n |= kPrintModeBold;
+  if (Styles.Contains(fsUnderline)) n |= kPrintModeUnderline;
+  if (DoubleWidth) n |= kPrintModeDoubleWidth;
   const char bytes[] = {'\x1b', '\x21', static_cast<char>(n)};
   WriteBytes({bytes, sizeof bytes});
   // ESC ! also sets the character size: a size of SetTextSize is sent again.
@@ -149,7 +127,8 @@ namespace {
 void AppendCode128Head(std::string& bytes, bool humanReadable) {
   bytes += "\x1d\x77\x02\x1d\x68\x30\x1d\x48"sv;
   bytes += humanReadable ? '\x02' : '\x00';
-  bytes += "\x1d\x6b\x49"sv;
+  bytes += "\x1d\x6b"sv;
+  bytes += static_cast<char>(kGsCode128);
 }
 
 // GS k 73 carries the length in one byte; more would print as garbage.
@@ -295,7 +274,7 @@ void TTillvoxESCPOS::PrintBarcode(TBarcodeKind kind, const std::string& data,
   std::string& bytes = CommandBuffer();
   bytes += BarcodeSettings(options);
   bytes += "\x1d\x6b"sv;
-  bytes += BarcodeNumber(kind);
+  bytes += static_cast<char>(BarcodeNumberOf(kGsBarcodes, kind));
   bytes += static_cast<char>(data.size());
   bytes += data;
   WriteBytes(bytes);
@@ -330,7 +309,7 @@ void TTillvoxESCPOS::SetCodePage(TCodePage page) {
   }
   const TModelCapabilities& table = ModelCapabilities();
   if (!table.HasCodePage(page)) TTillvoxGeneric::SetCodePage(page);  // raises
-  WriteBytes(std::string{'\x1b', '\x74', static_cast<char>(table.CodePageNumbers[page])});
+  WriteBytes(CodeTableSelect(table, page));
 }
 
 void TTillvoxESCPOS::NoBarcode(TBarcodeKind kind) const {

@@ -3,6 +3,7 @@
 // classes read their figures from here (TTillvoxGeneric::ModelCapabilities).
 #include "drivers/TillvoxModels.h"
 
+#include "core/CommandValues.h"
 #include "drivers/TillvoxBematech.h"
 #include "drivers/TillvoxDaruma.h"
 #include "drivers/TillvoxDatecs.h"
@@ -23,7 +24,7 @@ constexpr uint8_t kBothCuts = (1u << ckFull) | (1u << ckPartial);
 // 80 mm paper, 72 mm printed at 203 dpi (576 dots); font A 12 × 24 dots
 // (48 columns), font B 9 × 17 (64); GS ! up to 8 × 8, 4 wide at the expanded
 // width, which is already double; ESC t with the numbers of Epson's list
-// (0 PC437, 2 PC850, 3 PC860, 16 WPC1252, 19 PC858); GS k kinds 65 to 72;
+// (kEpsonCodeTables, core/CommandValues.h); GS k kinds 65 to 72;
 // GS ( k QR and PDF417; GS B; GS V full and partial; ESC p on pin 2;
 // DLE EOT status.
 constexpr TModelCapabilities kEscPos = [] {
@@ -37,7 +38,7 @@ constexpr TModelCapabilities kEscPos = [] {
   t.QRCode = true;
   t.QRModules = {1, 16, 1, 4};
   t.PDF417 = true;
-  t.CodePageNumbers = {16, 0, 2, 19, 3};
+  t.CodePageNumbers = CodePageNumbersOf(kEpsonCodeTables);
   t.Status = TStatusRequest::RealTimeDleEot;
   t.Cuts = kBothCuts;
   t.TextSizes = {{{8, 8}, {8, 8}, {4, 8}}};
@@ -69,7 +70,7 @@ constexpr TModelCapabilities kXprinterXP58 = Paper58(kEscPos);
 // top of the expanded width, which already is.
 constexpr std::array<TTextSizeLimits, 3> kDoubleWidthOnly = {{{2, 1}, {2, 1}, {1, 1}}};
 
-// Bematech's own commands: ESC t 2 for its Windows-1252 table and no other,
+// Bematech's own commands: its own ESC t number for Windows-1252 and no other,
 // GS k Q for QR (modules 1 to 24, 8 by default), ESC w / ESC m cuts, ESC v
 // drawer; no PDF417, no inverted text.
 constexpr TModelCapabilities kBematech = [] {
@@ -77,7 +78,7 @@ constexpr TModelCapabilities kBematech = [] {
   t.Family = TCommandFamily::Bematech;
   t.QRModules = {1, 24, 1, 8};
   t.PDF417 = false;
-  t.CodePageNumbers = {2, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  t.CodePageNumbers = CodePageNumbersOf(kBematechCodeTables);
   t.TextSizes = kDoubleWidthOnly;
   t.Inverted = false;
   t.DrawerPins = kDrawerPin2;
@@ -91,14 +92,14 @@ constexpr TModelCapabilities kBematechMP4200 = [] {
 }();
 
 // Daruma's own commands: ESC b bar codes (no UPC-E), ESC 0x81 QR, ESC m
-// partial cut only, ESC p drawer; the Windows-1252 table of ESC t 16 only.
+// partial cut only, ESC p drawer; of Epson's ESC t tables Windows-1252 only.
 constexpr TModelCapabilities kDaruma = [] {
   TModelCapabilities t = kEscPos;
   t.Family = TCommandFamily::Daruma;
   t.Columns = {48, 57, 28};
   t.Barcodes = kAllBarcodes & ~(1u << bkUPCE);
   t.PDF417 = false;
-  t.CodePageNumbers = {16, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  t.CodePageNumbers = Windows1252NumberOf(kEpsonCodeTables);
   t.Cuts = 1u << ckPartial;
   t.TextSizes = kDoubleWidthOnly;
   t.Inverted = false;
@@ -106,26 +107,26 @@ constexpr TModelCapabilities kDaruma = [] {
   return t;
 }();
 
-// Datecs: ESC u 13 selects Windows-1252, its only table; GS Q QR in modules
+// Datecs: ESC u selects Windows-1252, its only table; GS Q QR in modules
 // of 4 to 16 dots; no PDF417.
 constexpr TModelCapabilities kDatecs = [] {
   TModelCapabilities t = kEscPos;
   t.Family = TCommandFamily::Datecs;
   t.QRModules = {4, 16, 4, 4};
   t.PDF417 = false;
-  t.CodePageNumbers = {13, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  t.CodePageNumbers = Windows1252NumberOf(kDatecsCodeTables);
   return t;
 }();
 
 constexpr TModelCapabilities kDatecsDPP250 = Paper58(kDatecs);
 
-// Diebold Procomp: DC1 full cut only, ESC & drawer; no PDF417; the
-// Windows-1252 table of ESC t 16 only.
+// Diebold Procomp: DC1 full cut only, ESC & drawer; no PDF417; of Epson's
+// ESC t tables Windows-1252 only.
 constexpr TModelCapabilities kDiebold = [] {
   TModelCapabilities t = kEscPos;
   t.Family = TCommandFamily::Diebold;
   t.PDF417 = false;
-  t.CodePageNumbers = {16, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent, kCodePageAbsent};
+  t.CodePageNumbers = Windows1252NumberOf(kEpsonCodeTables);
   t.Cuts = 1u << ckFull;
   t.DrawerPins = kDrawerPin2;
   return t;
@@ -211,7 +212,7 @@ constexpr TModelRow kEscPos58{"ESC/POS 58 mm", kXprinterXP58};
 // printed at 203 dpi (576 dots); font A 12 x 24 (48 columns), font B (64),
 // expanded font B at double width (32); ESC i up to 6 x 6, 3 wide at the
 // expanded width, which is already double; ESC GS t with Star's numbers
-// (1 PC437, 4 PC858, 6 PC860, 32 Windows-1252; no PC850); ESC b with every
+// (kStarCodeTables; no PC850); ESC b with every
 // kind; ESC GS y QR in cells of 1 to 8 dots; ESC GS x PDF417; ESC 4
 // inverted; ESC X pictures; ESC d 3 partial cut; BEL on the first drawer.
 // Status is ENQ and ESC ACK SOH's automatic status, which the toolkit does
@@ -227,7 +228,7 @@ constexpr TModelCapabilities kStarLine = [] {
   t.QRCode = true;
   t.QRModules = {1, 8, 1, 4};
   t.PDF417 = true;
-  t.CodePageNumbers = {32, 1, kCodePageAbsent, 4, 6};
+  t.CodePageNumbers = CodePageNumbersOf(kStarCodeTables);
   t.Status = TStatusRequest::None;
   t.Cuts = 1u << ckPartial;
   t.TextSizes = {{{6, 6}, {6, 6}, {3, 6}}};

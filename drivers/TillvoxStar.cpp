@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "drivers/TillvoxDriverHelpers.h"
 #include "drivers/TillvoxESCPOS.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -31,30 +32,6 @@ constexpr uint8_t kQRDefaultModule = 4;
 constexpr uint16_t kBandDots = 24;
 
 char Byte(int value) { return static_cast<char>(value); }
-
-// ESC b's bar-code kinds (3.3.10, p. 3-41): 0 UPC-E, 1 UPC-A, 2 EAN-8,
-// 3 EAN-13, 4 Code 39, 5 ITF, 6 Code 128, 7 Code 93, 8 NW-7 (Codabar).
-char BarcodeNumber(TBarcodeKind kind) {
-  switch (kind) {
-    case bkUPCE:
-      return 0;
-    case bkUPCA:
-      return 1;
-    case bkEAN8:
-      return 2;
-    case bkEAN13:
-      return 3;
-    case bkCode39:
-      return 4;
-    case bkITF:
-      return 5;
-    case bkCodabar:
-      return 8;
-    case bkCode93:
-      return 7;
-  }
-  return 0;
-}
 
 // ESC b takes UPC-E as its UPC-A form and shortens it itself (p. 3-42): the
 // eight digits 0 d1..d6 c become the twelve of UPC-A, check digit kept.
@@ -89,7 +66,7 @@ std::string TTillvoxStarLine::GetInitCommand() const { return "\x1b\x40"; }
 
 // ESC GS t n ("Specify code page", p. 2-1), n from the model's row.
 std::string TTillvoxStarLine::GetCodePageCommand() const {
-  return {'\x1b', '\x1d', '\x74', Byte(ModelCapabilities().CodePageNumbers[cpWindows1252])};
+  return CodeTableSelect(ModelCapabilities(), cpWindows1252);
 }
 
 // LF (p. 2-1 lists "CR Carriage return (same as line feed)"): CR LF would
@@ -167,7 +144,7 @@ void TTillvoxStarLine::SetAlignment(TAlignment alignment) {
 void TTillvoxStarLine::SetCodePage(TCodePage page) {
   const TModelCapabilities& table = ModelCapabilities();
   if (!table.HasCodePage(page)) TTillvoxGeneric::SetCodePage(page);  // raises
-  WriteBytes(std::string{'\x1b', '\x1d', '\x74', Byte(table.CodePageNumbers[page])});
+  WriteBytes(CodeTableSelect(table, page));
 }
 
 void TTillvoxStarLine::PrintCode128(const std::string& data, TCode128Subset /*subset*/,
@@ -179,7 +156,8 @@ void TTillvoxStarLine::PrintCode128(const std::string& data, TCode128Subset /*su
   // as % and c + 40H, DEL as %5 (p. 5-3): a raw RS would end the bar code
   // and the rest would run as commands.
   std::string& bytes = CommandBuffer();
-  bytes += "\x1b\x62\x06"sv;
+  bytes += "\x1b\x62"sv;
+  bytes += Byte(kStarCode128);
   bytes += humanReadable ? '\x02' : '\x01';
   bytes += "\x01\x30"sv;
   for (const char c : data) {
@@ -212,7 +190,7 @@ void TTillvoxStarLine::PrintBarcode(TBarcodeKind kind, const std::string& data,
   std::string& bytes = CommandBuffer();
   bytes += {'\x1b',
             '\x62',
-            BarcodeNumber(kind),
+            Byte(BarcodeNumberOf(kStarBarcodes, kind)),
             options.Text == btNone ? '\x01' : '\x02',
             Byte(options.ModuleWidth - 1),
             Byte(options.Height)};

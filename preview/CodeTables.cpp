@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "core/CommandValues.h"
+
 namespace tillvox::preview {
 
 namespace {
@@ -15,58 +17,9 @@ namespace {
 // it does not know, or a place its table leaves empty.
 constexpr char32_t kReplacementBox = U'\u25A1';
 
-struct TableName {
-  int Number;
-  const char* Converter;  // ICU converter name, or nullptr for a table of our own
-  const char* Label;      // as the makers' manuals call it
-};
-
-// Epson's numbering of ESC t (ESC/POS Command Reference, "ESC t: Select
-// character code table"; the TM-T88 manual's p. 5-13 lists pages 0-5,
-// Samsung's SRP-275 manual p. 5-33 the same numbers up to 30), which Elgin,
-// Xprinter, Diebold and Datecs follow. The pages missing here (Hiragana and
-// Kanji, PC853, the Thai, TCVN-3, PC1118/1119, KZ-1048 and Indian pages)
-// have no converter in ICU: they draw replacement boxes, and are marked.
-constexpr TableName kEscPosTables[] = {
-    {0, "ibm-437", "PC437"},           {1, nullptr, "Katakana"},
-    {2, "ibm-850", "PC850"},           {3, "ibm-860", "PC860"},
-    {4, "ibm-863", "PC863"},           {5, "ibm-865", "PC865"},
-    {11, "ibm-851", "PC851"},          {13, "ibm-857", "PC857"},
-    {14, "ibm-737", "PC737"},          {15, "iso-8859-7", "ISO8859-7"},
-    {16, "windows-1252", "WPC1252"},   {17, "ibm-866", "PC866"},
-    {18, "ibm-852", "PC852"},          {19, "ibm-858", "PC858"},
-    {32, "ibm-720", "PC720"},          {33, "ibm-775", "WPC775"},
-    {34, "ibm-855", "PC855"},          {35, "ibm-861", "PC861"},
-    {36, "ibm-862", "PC862"},          {37, "ibm-864", "PC864"},
-    {38, "ibm-869", "PC869"},          {39, "iso-8859-2", "ISO8859-2"},
-    {40, "iso-8859-15", "ISO8859-15"}, {41, "ibm-1098", "PC1098"},
-    {44, "ibm-1125", "PC1125"},        {45, "windows-1250", "WPC1250"},
-    {46, "windows-1251", "WPC1251"},   {47, "windows-1253", "WPC1253"},
-    {48, "windows-1254", "WPC1254"},   {49, "windows-1255", "WPC1255"},
-    {50, "windows-1256", "WPC1256"},   {51, "windows-1257", "WPC1257"},
-    {52, "windows-1258", "WPC1258"},
-};
-
-// Bematech's own numbering (ESC/Bema mode): table 2 is the one its jobs
-// send Windows-1252 text under.
-constexpr TableName kBematechTables[] = {
-    {2, "windows-1252", "WPC1252"},
-};
-
-// Star's numbering (ESC GS t n, "Select code page" in Star's Line Mode
-// command manual), the tables ICU has a converter for.
-constexpr TableName kStarTables[] = {
-    {0, "ibm-437", "Normal"},        {1, "ibm-437", "PC437"},
-    {3, "ibm-437", "PC437"},         {4, "ibm-858", "PC858"},
-    {5, "ibm-852", "PC852"},         {6, "ibm-860", "PC860"},
-    {7, "ibm-861", "PC861"},         {8, "ibm-863", "PC863"},
-    {9, "ibm-865", "PC865"},         {10, "ibm-866", "PC866"},
-    {11, "ibm-855", "PC855"},        {12, "ibm-857", "PC857"},
-    {13, "ibm-862", "PC862"},        {14, "ibm-864", "PC864"},
-    {15, "ibm-737", "PC737"},        {17, "ibm-869", "PC869"},
-    {21, "ibm-874", "PC874"},        {32, "windows-1252", "WPC1252"},
-    {33, "windows-1250", "WPC1250"}, {34, "windows-1251", "WPC1251"},
-};
+// What each code-table command's numbers select, with the ICU converter of
+// each table, is the drivers' own table (core/CommandValues.h); what
+// follows is what the preview adds to ICU's converters.
 
 // Places where the printer's table differs from ICU's converter of the same
 // code page: Epson's PC857 has the euro sign at 0xD5, where IBM's first
@@ -144,18 +97,16 @@ const TCharTable* Converted(const char* converter, const char* label) {
 
 }  // namespace
 
-const TCharTable* CodeTableFor(TCommandSet set, int n, std::string* name) {
-  const auto find = [&](auto& tables) -> const TCharTable* {
-    for (const TableName& t : tables) {
-      if (t.Number != n) continue;
-      if (name) *name = t.Label;
-      return Converted(t.Converter, t.Label);
-    }
-    return nullptr;
-  };
-  if (set == TCommandSet::Bematech) return find(kBematechTables);
-  if (set == TCommandSet::StarLine) return find(kStarTables);
-  return find(kEscPosTables);
+const TCharTable* CodeTableFor(TCommandSet set, std::string_view command, int n,
+                               std::string* name) {
+  for (const TCodeTableCommand& c : CodeTableCommandsOf(set)) {
+    if (c.Prefix != command) continue;
+    const TCodeTable* t = CodeTableOf(c.Tables, n);
+    if (!t) return nullptr;
+    if (name) *name = t->Label;
+    return Converted(t->Charset, t->Label);
+  }
+  return nullptr;
 }
 
 const TCharTable& DefaultCodeTable(TCommandSet set) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "preview/Preview.h"
 
@@ -11,9 +12,11 @@ namespace tillvox::preview {
 
 using TCharTable = std::array<char32_t, 256>;
 
-// The table that `ESC t n` selects on a model of the command set, or nullptr
-// when the preview does not know it. ICU's converters give the characters.
-const TCharTable* CodeTableFor(TCommandSet set, int n, std::string* name = nullptr);
+// The table that the code-table command (`ESC t`, Datecs' `ESC u`, Star's
+// `ESC GS t`) selects with n on a model of the command set, or nullptr when
+// the preview does not know it. ICU's converters give the characters.
+const TCharTable* CodeTableFor(TCommandSet set, std::string_view command, int n,
+                               std::string* name = nullptr);
 // The table a model starts with (and returns to on ESC @).
 const TCharTable& DefaultCodeTable(TCommandSet set);
 // What a table the preview cannot draw prints as: ASCII, and a replacement

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <span>
 
+#include "core/CommandValues.h"
+
 namespace tillvox::preview::detail {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr Command kReceiptBasics[] = {
     {"\n"sv, Op::LineFeed, 0},
     {"\t"sv, Op::Tab, 0},
     {"\x1b@"sv, Op::Init, 0},
-    {"\x1bt"sv, Op::CodeTable, 1},
+    {kEscTCommand.Prefix, Op::CodeTable, 1},
     {"\x1b-"sv, Op::Underline, 1},
     {"\x1b\x32"sv, Op::DefaultSpacing, 0},
     {"\x1b\x33"sv, Op::LineSpacing, 1},
@@ -123,7 +125,7 @@ constexpr Command kEscPosOnly[] = {
 };
 
 constexpr Command kDatecsOnly[] = {
-    {"\x1bu"sv, Op::Silent, 1},
+    {kDatecsEscUCommand.Prefix, Op::CodeTable, 1},
     {"\x1dS"sv, Op::Silent, 1},
     {"\x1dQ"sv, Op::QrDatecs, 0},
 };

@@ -189,12 +189,12 @@ size_t Interpreter::Flow(const Command& c, std::string_view rest, std::string_vi
 size_t Interpreter::Style(const Command& c, std::string_view rest, std::string_view p) {
   switch (c.Action) {
     case Op::PrintMode:
-      mode_.Small = P(p, 0) & 0x01;
+      mode_.Small = P(p, 0) & kPrintModeFontB;
       mode_.FontC = false;
-      mode_.Bold = P(p, 0) & 0x08;
-      mode_.HeightMul = P(p, 0) & 0x10 ? 2 : 1;
-      mode_.WidthMul = P(p, 0) & 0x20 ? 2 : 1;
-      mode_.Underline = P(p, 0) & 0x80 ? 1 : 0;
+      mode_.Bold = P(p, 0) & kPrintModeBold;
+      mode_.HeightMul = P(p, 0) & kPrintModeDoubleHeight ? 2 : 1;
+      mode_.WidthMul = P(p, 0) & kPrintModeDoubleWidth ? 2 : 1;
+      mode_.Underline = P(p, 0) & kPrintModeUnderline ? 1 : 0;
       break;
     case Op::BoldParam:
       mode_.Bold = P(p, 0) & 1;
@@ -349,7 +349,7 @@ size_t Interpreter::Position(const Command& c, std::string_view rest, std::strin
 size_t Interpreter::Characters(const Command& c, std::string_view rest, std::string_view p) {
   switch (c.Action) {
     case Op::CodeTable:
-      SelectCodeTable(rest, c.Code.size() + 1, static_cast<int>(P(p, 0)));
+      SelectCodeTable(rest, c.Code, static_cast<int>(P(p, 0)));
       break;
     case Op::NationalSet:
       if (P(p, 0) <= 12) {
@@ -463,8 +463,9 @@ size_t Interpreter::Symbols(const Command& c, std::string_view rest, std::string
   }
 }
 
-void Interpreter::SelectCodeTable(std::string_view rest, size_t len, int n) {
-  if (const TCharTable* table = CodeTableFor(set_, n)) {
+void Interpreter::SelectCodeTable(std::string_view rest, std::string_view command, int n) {
+  const size_t len = command.size() + 1;
+  if (const TCharTable* table = CodeTableFor(set_, command, n)) {
     mode_.Table = table;
   } else {
     // The printer prints this table's characters, not the previous one's:

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CommandValues.h"
 #include "platform/ResourceString.h"
 #include "preview/CodeTables.h"
 #include "preview/CommandSets.h"
@@ -186,7 +187,7 @@ class Interpreter {
   size_t RealTimeDle(std::string_view rest, size_t code);
   size_t LengthPrefixed(std::string_view rest, size_t code);
   bool LengthField(std::string_view rest, size_t at, size_t& length);
-  void SelectCodeTable(std::string_view rest, size_t len, int n);
+  void SelectCodeTable(std::string_view rest, std::string_view command, int n);
   void Initialize();
   void SwitchCommandSet(const Command& c, std::string_view rest, unsigned n);
   void Unfit(const Command& c, std::string_view rest);

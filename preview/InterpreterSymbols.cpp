@@ -2,6 +2,7 @@
 // encoded by zint and libqrencode and placed like the printer would.
 #include <algorithm>
 
+#include "core/TillvoxBarcode.h"
 #include "platform/Format.h"
 #include "preview/Interpreter.h"
 
@@ -19,22 +20,21 @@ std::string Printable(std::string_view content) {
 
 TQrLevel LevelFrom(int index) { return static_cast<TQrLevel>(std::clamp(index, 0, 3)); }
 
-// The symbologies of GS k, by m (0-6 NUL-terminated, 65-79 with a length).
+// The symbologies of GS k, by m (0-6 NUL-terminated, 65-79 with a length):
+// the kinds the drivers write (core/CommandValues.h), and those they do not.
 bool LinearKind(int m, TZintKind& kind, const char*& name) {
+  TBarcodeKind written{};
+  if (BarcodeKindOf(kGsBarcodes, m <= 6 ? m + kGsFunctionA : m, written)) {
+    kind = ZintKindOf(written);
+    name = BarcodeKindName(written);
+    return true;
+  }
   struct Entry {
     int M;
     TZintKind Kind;
     const char* Name;
   };
   static constexpr Entry kKinds[] = {
-      {0, TZintKind::UpcA, "UPC-A"},
-      {1, TZintKind::UpcE, "UPC-E"},
-      {2, TZintKind::Ean13, "EAN-13"},
-      {3, TZintKind::Ean8, "EAN-8"},
-      {4, TZintKind::Code39, "Code 39"},
-      {5, TZintKind::Itf, "ITF"},
-      {6, TZintKind::Codabar, "Codabar"},
-      {72, TZintKind::Code93, "Code 93"},
       {74, TZintKind::Gs1_128, "GS1-128"},
       // GS k 75-78: Epson's GS1 DataBar kinds (ESC/POS Command Reference,
       // GS k <Function B>).
@@ -44,9 +44,8 @@ bool LinearKind(int m, TZintKind& kind, const char*& name) {
       {78, TZintKind::DataBarExpanded, "GS1 DataBar Expanded"},
       {79, TZintKind::Code128, "Code 128"},
   };
-  const int key = m >= 65 && m <= 71 ? m - 65 : m;
   for (const Entry& e : kKinds) {
-    if (e.M != key) continue;
+    if (e.M != m) continue;
     kind = e.Kind;
     name = e.Name;
     return true;
@@ -216,7 +215,7 @@ size_t Interpreter::BarcodeGs(std::string_view rest, size_t code) {
     return code + 1;
   }
   FlushLineIfPending();
-  if (m == 73) return Code128Gs(data, total);
+  if (m == kGsCode128) return Code128Gs(data, total);
   TZintKind kind{};
   const char* name = nullptr;
   if (!LinearKind(m, kind, name)) {
@@ -581,22 +580,9 @@ size_t Interpreter::BarcodeDaruma(std::string_view rest, size_t code) {
   const auto module = static_cast<unsigned char>(rest[code + 1]);
   const auto height = static_cast<unsigned char>(rest[code + 2]);
   const auto hri = static_cast<unsigned char>(rest[code + 3]);
-  struct Entry {
-    int Type;
-    TZintKind Kind;
-    const char* Name;
-  };
-  static constexpr Entry kKinds[] = {
-      {1, TZintKind::Ean13, "EAN-13"},   {2, TZintKind::Ean8, "EAN-8"},
-      {4, TZintKind::Itf, "ITF"},        {5, TZintKind::Code128, "Code 128"},
-      {6, TZintKind::Code39, "Code 39"}, {7, TZintKind::Code93, "Code 93"},
-      {8, TZintKind::UpcA, "UPC-A"},     {9, TZintKind::Codabar, "Codabar"},
-  };
-  const Entry* kind = nullptr;
-  for (const Entry& e : kKinds) {
-    if (e.Type == type) kind = &e;
-  }
-  if (!kind) {
+  TBarcodeKind kind{};
+  const bool code128 = type == kDarumaCode128;
+  if (!code128 && !BarcodeKindOf(kDarumaBarcodes, type, kind)) {
     Problem(FormatMessage(SBarcodeNotDrawn.Value(), HexBytes(rest.substr(0, total))));
     return total;
   }
@@ -606,10 +592,10 @@ size_t Interpreter::BarcodeDaruma(std::string_view rest, size_t code) {
   }
   const std::string_view data = rest.substr(code + 4, end - code - 4);
   const int hriPosition = hri & 1 ? 2 : 0;
-  if (kind->Kind == TZintKind::Code128) {
+  if (code128) {
     PlaceBars(data, module, height, hriPosition, false);
   } else {
-    PlaceLinear(kind->Kind, kind->Name, data, module, height, hriPosition, false);
+    PlaceLinear(ZintKindOf(kind), BarcodeKindName(kind), data, module, height, hriPosition, false);
   }
   return total;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Tillvox.h"
+#include "core/TillvoxBarcode.h"
 #include "platform/Format.h"
 #include "preview/Interpreter.h"
 
@@ -85,7 +86,7 @@ constexpr Command kStar[] = {
     {"\x1b\x1dP"sv, Op::Star, 0},   // StarPRNT print start control
     {"\x1b\x1dR"sv, Op::RelativePosition, 2},
     {"\x1b\x1d\x61"sv, Op::Align, 1},
-    {"\x1b\x1dt"sv, Op::CodeTable, 1},
+    {kStarEscGsTCommand.Prefix, Op::CodeTable, 1},
     {"\x1b\x1e\x46"sv, Op::FontSelect, 1},  // ESC RS F n: font A, B
 };
 
@@ -102,19 +103,15 @@ unsigned P(std::string_view params, size_t i) { return static_cast<unsigned char
 // n and its digit ('0' + n): how Star takes small numbers.
 int Small(unsigned n) { return static_cast<int>(n >= '0' && n <= '9' ? n - '0' : n); }
 
-// The bar codes of ESC b, by n1.
-struct StarBarKind {
-  TZintKind Kind;
-  const char* Name;
-  bool Ratio;  // Code 39, ITF, NW-7: n3 gives narrow:wide, not a module
-};
-constexpr StarBarKind kStarBars[] = {
-    {TZintKind::UpcE, "UPC-E", false},       {TZintKind::UpcA, "UPC-A", false},
-    {TZintKind::Ean8, "EAN-8", false},       {TZintKind::Ean13, "EAN-13", false},
-    {TZintKind::Code39, "Code 39", true},    {TZintKind::Itf, "ITF", true},
-    {TZintKind::Code128, "Code 128", false}, {TZintKind::Code93, "Code 93", false},
-    {TZintKind::Codabar, "NW-7", true},
-};
+// The name Star's manual gives a bar-code kind of ESC b.
+const char* StarBarName(TBarcodeKind kind) {
+  return kind == bkCodabar ? "NW-7" : BarcodeKindName(kind);
+}
+
+// Code 39, ITF and NW-7: ESC b's n3 gives narrow:wide, not only a module.
+bool StarBarRatio(TBarcodeKind kind) {
+  return kind == bkCode39 || kind == bkITF || kind == bkCodabar;
+}
 
 // The check digit of EAN and UPC digits: weights 3 and 1 from the right.
 char CheckDigit(std::string_view digits) {
@@ -144,14 +141,19 @@ std::string ShortenedUpca(std::string_view a) {
   return e;
 }
 
+// The kinds of digits and a check digit: UPC-E (given as its UPC-A), UPC-A,
+// EAN-8, EAN-13.
+bool StarRetailKind(TBarcodeKind kind) {
+  return kind == bkUPCE || kind == bkUPCA || kind == bkEAN8 || kind == bkEAN13;
+}
+
 // JAN/EAN and UPC as ESC b takes them (Star's Line Mode command manual,
 // appendix 5-1-3, p. 5-2): the digits without or with the check digit,
 // which the printer works out itself, its own winning over one sent; UPC-E
 // comes as the 11 or 12 digits of its UPC-A form, which the printer
 // shortens. Other data it ignores: false, with why.
-bool StarRetailData(int type, std::string_view data, std::string& out, std::string& why) {
-  constexpr size_t kDigits[] = {11, 11, 7, 12};  // UPC-E, UPC-A, EAN-8, EAN-13
-  const size_t n = kDigits[type];
+bool StarRetailData(TBarcodeKind kind, std::string_view data, std::string& out, std::string& why) {
+  const size_t n = kind == bkEAN8 ? 7 : kind == bkEAN13 ? 12 : 11;
   const bool digits =
       std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digits || (data.size() != n && data.size() != n + 1)) {
@@ -161,7 +163,7 @@ bool StarRetailData(int type, std::string_view data, std::string& out, std::stri
   }
   const std::string_view body = data.substr(0, n);
   const char check = CheckDigit(body);
-  if (type != 0) {
+  if (kind != bkUPCE) {
     out = std::string(body) + check;
     return true;
   }
@@ -276,12 +278,14 @@ size_t Interpreter::StarBarcode(std::string_view rest, size_t code) {
   const int barMode = Small(static_cast<unsigned char>(rest[code + 2]));
   const auto height = static_cast<unsigned char>(rest[code + 3]);
   FlushLineIfPending();
-  if (type < 0 || type > 8) {
+  TBarcodeKind kind{};
+  const bool code128 = type == kStarCode128;
+  if (!code128 && !BarcodeKindOf(kStarBarcodes, type, kind)) {
     Problem(FormatMessage(SBarcodeNotDrawn.Value(), HexBytes(rest.substr(0, total))));
     return total;
   }
-  const StarBarKind& kind = kStarBars[type];
-  if (under < 1 || under > 4 || barMode < 1 || barMode > (kind.Ratio ? 9 : 3) || height < 1) {
+  const bool ratio = !code128 && StarBarRatio(kind);
+  if (under < 1 || under > 4 || barMode < 1 || barMode > (ratio ? 9 : 3) || height < 1) {
     Invalid(rest, code + 4);
     return total;
   }
@@ -289,15 +293,20 @@ size_t Interpreter::StarBarcode(std::string_view rest, size_t code) {
   // three narrow widths with other ratios (the drawing keeps zint's ratio).
   const int module = 2 + (barMode - 1) % 3;
   std::string data(rest.substr(code + 4, end - code - 4));
-  if (type <= 3) {
+  const int hri = under % 2 == 0 ? 2 : 0;
+  if (code128) {
+    PlaceLinear(TZintKind::Code128, "Code 128", data, module, height, hri, false);
+    return total;
+  }
+  if (StarRetailKind(kind)) {
     std::string retail, why;
-    if (!StarRetailData(type, data, retail, why)) {
-      Problem(FormatMessage(SSymbolInvalid.Value(), kind.Name, why));
+    if (!StarRetailData(kind, data, retail, why)) {
+      Problem(FormatMessage(SSymbolInvalid.Value(), StarBarName(kind), why));
       return total;
     }
     data = std::move(retail);
   }
-  PlaceLinear(kind.Kind, kind.Name, data, module, height, under % 2 == 0 ? 2 : 0, false);
+  PlaceLinear(ZintKindOf(kind), StarBarName(kind), data, module, height, hri, false);
   return total;
 }
 

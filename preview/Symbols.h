@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ModelCapabilities.h"
+
 namespace tillvox::preview {
 
 enum class TQrLevel { L, M, Q, H };
@@ -48,6 +50,29 @@ struct TZintOptions {
   int Option2 = 0;      // zint's option_2 (columns of PDF417, size of Aztec/Data Matrix), 0 = auto
   std::string Primary;  // MaxiCode modes 2 and 3: the structured carrier message
 };
+
+// The symbology of a kind of the bar-code commands (core/CommandValues.h).
+constexpr TZintKind ZintKindOf(TBarcodeKind kind) {
+  switch (kind) {
+    case bkEAN13:
+      return TZintKind::Ean13;
+    case bkEAN8:
+      return TZintKind::Ean8;
+    case bkUPCA:
+      return TZintKind::UpcA;
+    case bkUPCE:
+      return TZintKind::UpcE;
+    case bkCode39:
+      return TZintKind::Code39;
+    case bkITF:
+      return TZintKind::Itf;
+    case bkCodabar:
+      return TZintKind::Codabar;
+    case bkCode93:
+      return TZintKind::Code93;
+  }
+  return TZintKind::Code128;
+}
 
 // The data bytes as the given symbology, or the library's reason why not.
 TSymbol EncodeZint(TZintKind kind, std::string_view data, TZintOptions options = {});

@@ -141,6 +141,7 @@ TEST(PreviewCommands, CharacterTables) {
       {TCommandSet::EscPos, "\x1bt\x10\x1b@\x87"s, "ç"},  // ESC @ back to PC437
       {TCommandSet::Bematech, "\x1bt\x02\xe7"s, "ç"},
       {TCommandSet::Daruma, "\xe7\xe3"s, "çã"},
+      {TCommandSet::Datecs, "\x1bu\x02\x87\x84\x1bu\x0d\xe7"s, "çãç"},  // ESC u: PC860, WPC1252
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
