@@ -249,6 +249,18 @@ constexpr TModelRow kStarTSP650II{"Star TSP650II", kStarLine};
 // Line Mode emulation, partial cut.
 constexpr TModelRow kStarMCPrint3{"Star mC-Print3", kStarLine};
 
+// Epson TM-L90 (receipt paper, 80 mm): 203 dpi, 72 mm printed, 576 dots,
+// 48 columns in font A (TM-L90 Specification (STANDARD) Rev. E, sheet 1,
+// 1.1 "Printing Specifications"; GS W default 576 on 80 mm, sheet 187);
+// font A 12 x 24 and font B 9 x 17, so 64 in font B (ESC/POS Application
+// Programming Guide Ver. 10.01, p. 110, ESC !, TM-L90). The Epson commands of
+// the family: GS k with CODABAR among its kinds (Guide p. 353), GS ( k QR in
+// modules of 1 to 16 dots (Guide p. 531) and PDF417 (Specification sheets
+// 164-165), GS V m = 0 / 1 (Guide p. 373; the cutter fitted decides whether
+// it leaves a point, sheet 187), the code tables of the Guide's appendix
+// (Page 16 WPC1252 p. 666, Page 19 PC858 p. 669).
+constexpr TModelRow kEpsonTML90{"Epson TM-L90", kEscPos};
+
 }  // namespace
 
 void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
@@ -262,6 +274,7 @@ void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
   registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarTSP143>());
   registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarTSP650II>());
   registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarMCPrint3>());
+  registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTML90>());
 }
 
 }  // namespace tillvox

@@ -14,11 +14,12 @@ const TQRCodeOptions kQR6M{6, qlLevelM};
 
 const ByteCase kCases[] = {
     // ----------------------------------------------------------- text size
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT20III, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT20III, kL90, kCT310, kSRP350, kXP80,
+      kEP58},
      "SetTextSize 2 1",
      [](TTillvox& p) { p.SetTextSize(2, 1); },
      {"1d 21 10"}},
-    {{kEP, kT20, kXP, kT20III, kCT310, kXP80, kEP58},
+    {{kEP, kT20, kXP, kT20III, kL90, kCT310, kXP80, kEP58},
      "SetTextSize 8 8, then 1 1",
      [](TTillvox& p) {
        p.SetTextSize(8, 8);
@@ -26,7 +27,7 @@ const ByteCase kCases[] = {
      },
      {"1d 21 77", "1d 21 00"}},
     // The expanded width is already double: its size is doubled again.
-    {{kEP, kT20, kT20III, kCT310, kXP80},
+    {{kEP, kT20, kT20III, kL90, kCT310, kXP80},
      "expanded, then SetTextSize 4 2",
      [](TTillvox& p) {
        p.SetFontWidth(fwExpanded);
@@ -41,7 +42,7 @@ const ByteCase kCases[] = {
        p.SetFontStyles(fsBold);
      },
      {"1d 21 11", "1b 21 08", "1d 21 11"}},
-    {{kEP, kT20, kT20III, kCT310, kXP80},
+    {{kEP, kT20, kT20III, kL90, kCT310, kXP80},
      "expanded, then SetTextSize 5 1",
      [](TTillvox& p) {
        p.SetFontWidth(fwExpanded);
@@ -81,7 +82,8 @@ const ByteCase kCases[] = {
      "não imprime texto no tamanho 2 × 1: nesta largura de fonte, a largura vai de 1 a 1"},
     {{kG40, kG48}, "SetTextSize 1 1", [](TTillvox& p) { p.SetTextSize(1, 1); }, {}},
     // --------------------------------------------------------- inverted text
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT20III, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT20III, kL90, kCT310, kSRP350, kXP80,
+      kEP58},
      "SetInverted true, false",
      [](TTillvox& p) {
        p.SetInverted(true);
@@ -94,7 +96,7 @@ const ByteCase kCases[] = {
      {},
      "não imprime texto invertido"},
     // ------------------------------------------------------------ QR options
-    {{kEP, kT20, kT81, kDB, kI9, kXP, kT88, kT20III, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDB, kI9, kXP, kT88, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "PrintQRCode abc size 6 level M",
      [](TTillvox& p) { p.PrintQRCode("abc", kQR6M); },
      {"1d 28 6b 04 00 31 41 32 00 1d 28 6b 03 00 31 43 06 1d 28 6b 03 00 31 45 31 "
@@ -140,7 +142,7 @@ const ByteCase kCases[] = {
        p.CutPaper(ckFull);
      },
      {"1d 56 01", "1d 56 00"}},
-    {{kT20, kT81, kI9, kT88, kT20III},
+    {{kT20, kT81, kI9, kT88, kT20III, kL90},
      "CutPaper partial",
      [](TTillvox& p) { p.CutPaper(ckPartial); },
      {"0d 0a 0d 0a 0d 0a", "1d 56 01"}},

@@ -48,6 +48,7 @@ const CatalogueRow kCatalogue[] = {
     {"Star TSP143", 48, 64, 32, 0, 22, 44, 576},
     {"Star TSP650II", 48, 64, 32, 0, 22, 44, 576},
     {"Star mC-Print3", 48, 64, 32, 0, 22, 44, 576},
+    {"Epson TM-L90", 48, 64, 32, 0, 22, 44, 576},
 };
 
 TEST(Registry, HoldsTheBuiltInModelsInCatalogueOrderWithTheirFigures) {
@@ -224,7 +225,8 @@ TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
             "ESC/POS 58 mm\t32\t42\t21\t14\t14\t28\t384\n"
             "Star TSP143\t48\t64\t32\t22\t22\t44\t576\n"
             "Star TSP650II\t48\t64\t32\t22\t22\t44\t576\n"
-            "Star mC-Print3\t48\t64\t32\t22\t22\t44\t576\n");
+            "Star mC-Print3\t48\t64\t32\t22\t22\t44\t576\n"
+            "Epson TM-L90\t48\t64\t32\t22\t22\t44\t576\n");
 }
 
 TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {

@@ -33,6 +33,8 @@ constexpr const char* kEP58 = "ESC/POS 58 mm";
 constexpr const char* kTSP143 = "Star TSP143";
 constexpr const char* kTSP650 = "Star TSP650II";
 constexpr const char* kMCP3 = "Star mC-Print3";
+// Rows after the Star models.
+constexpr const char* kL90 = "Epson TM-L90";
 
 // n times the hex byte, space-separated, for padding and long pieces.
 inline std::string Times(int n, const char* hexByte) {
