@@ -214,8 +214,7 @@ constexpr TModelRow kEscPos58{"ESC/POS 58 mm", kXprinterXP58};
 // (1 PC437, 4 PC858, 6 PC860, 32 Windows-1252; no PC850); ESC b with every
 // kind; ESC GS y QR in cells of 1 to 8 dots; ESC GS x PDF417; ESC 4
 // inverted; ESC X pictures; ESC d 3 partial cut; BEL on the first drawer.
-// Status is ENQ and ESC ACK SOH's automatic status, which the toolkit does
-// not read: no status.
+// Status is ESC ACK SOH's automatic status (drivers/TillvoxStarStatus.cpp).
 constexpr TModelCapabilities kStarLine = [] {
   TModelCapabilities t;
   t.Family = TCommandFamily::StarLine;
@@ -228,7 +227,7 @@ constexpr TModelCapabilities kStarLine = [] {
   t.QRModules = {1, 8, 1, 4};
   t.PDF417 = true;
   t.CodePageNumbers = {32, 1, kCodePageAbsent, 4, 6};
-  t.Status = TStatusRequest::None;
+  t.Status = TStatusRequest::StarAutomatic;
   t.Cuts = 1u << ckPartial;
   t.TextSizes = {{{6, 6}, {6, 6}, {3, 6}}};
   t.Inverted = true;
