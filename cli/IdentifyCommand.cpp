@@ -263,9 +263,9 @@ Command AddIdentifyCommand(CLI::App& app) {
   auto options = std::make_shared<IdentifyOptions>();
   CLI::App* sub = app.add_subcommand(
       "identify",
-      "Pergunta à impressora o fabricante, o modelo e o firmware (porta serial, impressora de rede "
-      "socket:// ou, no Linux, impressora USB /dev/usb/lp*) e diz o modelo registrado mais "
-      "próximo");
+      "Pergunta à impressora o fabricante, o modelo e o firmware (GS I; ESC # * de uma Star) "
+      "(porta serial, impressora de rede socket:// ou, no Linux, impressora USB /dev/usb/lp*) e "
+      "diz o modelo registrado mais próximo");
   sub->add_option("--device", options->device,
                   "Dispositivo: porta (COM1, /dev/ttyUSB0), socket://HOST[:PORTA] ou /dev/usb/lp0")
       ->required();

@@ -215,6 +215,9 @@ constexpr TModelRow kEscPos58{"ESC/POS 58 mm", kXprinterXP58};
 // kind; ESC GS y QR in cells of 1 to 8 dots; ESC GS x PDF417; ESC 4
 // inverted; ESC X pictures; ESC d 3 partial cut; BEL on the first drawer.
 // Status is ESC ACK SOH's automatic status (drivers/TillvoxStarStatus.cpp).
+// The cuts and the drawer pin are the command manual's; the models' own
+// data sheets, which would confirm the cutter and the connector, were not
+// found, so they stay as they were.
 constexpr TModelCapabilities kStarLine = [] {
   TModelCapabilities t;
   t.Family = TCommandFamily::StarLine;
