@@ -412,7 +412,10 @@ std::string TTillvoxGeneric::AskMeasured(const std::string& request,
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     char c = 0;
-    if (length == kNotAnAnswer || length > maxLength || left <= 0 ||
+    // An answer that has not told its length within maxLength bytes never
+    // will: it is not let grow until the deadline.
+    const bool tooLong = length == 0 ? got.size() >= maxLength : length > maxLength;
+    if (length == kNotAnAnswer || tooLong || left <= 0 ||
         Stream->ReadWithin(&c, 1, static_cast<uint32_t>(left)) < 1) {
       if (!any) return {};
       throw Exception(FormatMessage(SInvalidAnswer.Value(), Stream->DeviceName(), HexText(request),

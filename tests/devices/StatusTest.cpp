@@ -327,8 +327,8 @@ TEST(StarStatusDecode, VersionAnswerAndProductCodes) {
   }
 }
 
-// A Star printer on the far end of a pseudo-terminal: each ESC ACK SOH gets
-// the reply, or the reply again and again for ever.
+// A Star printer on the far end of a pseudo-terminal: each ESC ACK SOH or
+// ESC # * gets the reply, or the reply again and again for ever.
 class PtyStarPrinter {
  public:
   PtyStarPrinter(const std::string& tty, std::string reply, bool endless)
@@ -358,7 +358,10 @@ class PtyStarPrinter {
       const ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n <= 0) continue;
       got.append(buf, static_cast<size_t>(n));
-      if (got.find("\x1b\x06\x01") == std::string::npos) continue;
+      if (got.find("\x1b\x06\x01") == std::string::npos &&
+          got.find("\x1b#*") == std::string::npos) {
+        continue;
+      }
       got.clear();
       asked = true;
       if (!reply_.empty() && ::write(fd_, reply_.data(), reply_.size()) < 0) return;
@@ -374,14 +377,18 @@ class PtyStarPrinter {
 
 // Over a serial line every reply ends within the time-out: a whole one is
 // read (XON inside it dropped), silence is no answer, and a garbled, cut or
-// endless reply is an error naming its bytes.
+// endless reply is an error naming its bytes (the first 32 of them).
 TEST(ReadStatus, StarPrinterOnAPseudoTerminal) {
   const struct {
     const char* name;
     std::string reply;
     bool endless;
     bool answered, ready;
-    const char* error;  // the message, DEVICE for the port, or nullptr
+    const char* error;      // the message, DEVICE for the port, or nullptr
+    bool identity = false;  // ReadIdentity rather than ReadStatus
+    // An endless answer must end at its length bound, long before a long
+    // time-out.
+    uint32_t timeoutMs = 300;
   } cases[] = {
       {"ready", "\x0f\x02\x00\x00\x00\x00\x00"s, false, true, true, nullptr},
       {"network form, paper out, XON inside", "\x23\x86\x08\x00\x11\x00\x08\x00\x00\x00\x00\x00"s,
@@ -395,6 +402,12 @@ TEST(ReadStatus, StarPrinterOnAPseudoTerminal) {
        "Resposta inválida de \"DEVICE\" ao pedido 1B 06 01: FF"},
       {"endless XON", "\x11\x11\x11\x11"s, true, false, false,
        "Resposta inválida de \"DEVICE\" ao pedido 1B 06 01: "},
+      {"version", "\x1b#*,TSP654II Ver. 2.1\n\0"s, false, true, false, nullptr, true},
+      {"endless version", "\x1b#*,TSP654II"s, true, false, false,
+       "Resposta inválida de \"DEVICE\" ao pedido 1B 23 2A 0A 00: 1B 23 2A 2C 54 53 50 36 35 34 49 "
+       "49 "
+       "1B 23 2A 2C 54 53 50 36 35 34 49 49 1B 23 2A 2C 54 53 50 36",
+       true, 5000},
   };
   test::TempDir dir;
   for (const auto& c : cases) {
@@ -404,13 +417,22 @@ TEST(ReadStatus, StarPrinterOnAPseudoTerminal) {
     TTillvox tillvox;
     tillvox.SetDriverName("Star TSP650II");
     tillvox.DeviceName = cable.A();
-    tillvox.StatusTimeoutMs = 300;
+    tillvox.StatusTimeoutMs = c.timeoutMs;
     tillvox.Open();
     const auto begin = std::chrono::steady_clock::now();
     if (c.error != nullptr) {
       std::string expected = c.error;
       expected.replace(expected.find("DEVICE"), 6, cable.A());
-      EXPECT_EQ(ErrorOf<Exception>([&] { tillvox.ReadStatus(); }), expected);
+      EXPECT_EQ(ErrorOf<Exception>([&] {
+                  if (c.identity) {
+                    tillvox.ReadIdentity();
+                  } else {
+                    tillvox.ReadStatus();
+                  }
+                }),
+                expected);
+    } else if (c.identity) {
+      EXPECT_EQ(tillvox.ReadIdentity(), (TPrinterIdentity{true, "Star", "TSP654II", "2.1"}));
     } else {
       const TPrinterStatus s = tillvox.ReadStatus();
       EXPECT_EQ(s.Answered, c.answered);
