@@ -263,15 +263,15 @@ Command AddIdentifyCommand(CLI::App& app) {
   auto options = std::make_shared<IdentifyOptions>();
   CLI::App* sub = app.add_subcommand(
       "identify",
-      "Pergunta à impressora o fabricante, o modelo e o firmware (GS I; ESC # * de uma Star) "
+      "Pergunta à impressora (GS I, ou ESC # * de uma Star) o fabricante, o modelo e o firmware "
       "(porta serial, impressora de rede socket:// ou, no Linux, impressora USB /dev/usb/lp*) e "
       "diz o modelo registrado mais próximo");
   sub->add_option("--device", options->device,
                   "Dispositivo: porta (COM1, /dev/ttyUSB0), socket://HOST[:PORTA] ou /dev/usb/lp0")
       ->required();
   sub->add_option("--model", options->model,
-                  "Modelo esperado: um modelo Star é perguntado por ESC # *; sem ele, GS I e, "
-                  "sem resposta, ESC # *")
+                  "Modelo esperado: um modelo Star é perguntado só por ESC # *, os outros só por "
+                  "GS I; sem --model, GS I e, se não houver resposta, ESC # *")
       ->check(RegisteredModel());
   AddSerialOptions(*sub, options->serial);
   sub->add_option("--timeout", options->timeoutMs,
