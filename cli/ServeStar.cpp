@@ -1,8 +1,9 @@
 // The Star side of `tillvox serve`. The manuals named are Star Micronics'
-// "Line Thermal Printer STAR Line Mode Command Specifications" Rev. 1.12
-// (the line thermal edition), its "Line Thermal/Dot Printer" edition
-// Rev. 0.00 and "STAR Command Specifications" Rev. 0.70, as in
-// drivers/TillvoxStarStatus.cpp, which reads what this writes.
+// Line Mode command manual for line thermal printers, Rev. 1.12 (the line
+// thermal edition), its line thermal/dot printer edition, Rev. 0.00, and
+// Star's command manual for dot impact printers, Rev. 0.70 (the dot impact
+// manual), as in drivers/TillvoxStarStatus.cpp, which reads what this
+// writes.
 //
 // Only the two requests are answered. ENQ and EOT, Star's one-byte
 // real-time requests, are left unanswered: a picture's data is full of
@@ -21,9 +22,8 @@ constexpr char kEsc = '\x1b';
 // The automatic status of a network printer (line thermal edition, 5.2.3,
 // pp. 5-7 to 5-12): header 1 0x23 for nine bytes (version 3, up to printer
 // status 7), header 2 0x06 for version 3 with bit 7 set, as a network
-// interface sends it ("STAR Command Specifications" Rev. 0.70, 5-1-4,
-// p. 5-7), followed by the length of the status data after it, 0 for
-// ESC ACK SOH (line thermal edition, p. 5-15).
+// interface sends it (the dot impact manual, 5-1-4, p. 5-7), followed by the length of the status
+// data after it, 0 for ESC ACK SOH (line thermal edition, p. 5-15).
 std::string AutomaticStatus(const StarServeState& s) {
   const bool offline = s.CoverOpen || s.PaperOut;
   const bool nearEnd = s.PaperNearEnd || s.PaperOut;

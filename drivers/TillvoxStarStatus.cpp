@@ -1,11 +1,12 @@
 // The status of the Star models: ESC ACK SOH and the automatic status it
 // brings back; and who the printer is, ESC # * LF NUL.
 //
-// The manuals named here: Star Micronics, "Line Thermal Printer STAR Line
-// Mode Command Specifications" Rev. 1.12 (the line thermal edition, whose
-// model columns include the TSP650), and its "Line Thermal/Dot Printer"
-// edition Rev. 0.00; "STAR Command Specifications" Rev. 0.70 for what a
-// network interface adds to the automatic status.
+// The manuals named here: Star Micronics' Line Mode command manual for line
+// thermal printers, Rev. 1.12 (the line thermal edition, whose model
+// columns include the TSP650), and its line thermal/dot printer edition,
+// Rev. 0.00; Star's command manual for dot impact printers, Rev. 0.70 (the
+// dot impact manual), for what a network interface adds to the automatic
+// status.
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -44,8 +45,8 @@ size_t CountOf(unsigned char header1) {
 }
 
 // Header 2's bit 7 (p. 5-8): on a network interface the automatic status is
-// followed by two bytes of the length of the status data after it ("STAR
-// Command Specifications" Rev. 0.70, 5-1-4, p. 5-7), 0 for ESC ACK SOH (the
+// followed by two bytes of the length of the status data after it (the dot
+// impact manual, 5-1-4, p. 5-7), 0 for ESC ACK SOH (the
 // line thermal edition's table of status causes, p. 5-15).
 constexpr unsigned char kExpanded = 0x80;
 constexpr size_t kLengthBytes = 2;

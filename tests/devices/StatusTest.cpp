@@ -253,8 +253,8 @@ TEST(ReadStatus, DevicesAndModelsThatCannotTell) {
 namespace tillvox {
 namespace {
 
-// Star's automatic status, one condition at a time (Star Line Mode command
-// specifications, line thermal edition, 5.2.3): header 1 0F (7 bytes) as a
+// Star's automatic status, one condition at a time (Star's Line Mode
+// command manual for line thermal printers, 5.2.3): header 1 0F (7 bytes) as a
 // serial port gives it, or 23 86 (9 bytes, then two of length) as a
 // network interface does.
 TEST(StarStatusDecode, EveryConditionAndBothForms) {
