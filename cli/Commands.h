@@ -144,6 +144,7 @@ void CheckDeviceCanAnswer(const std::string& device, const std::string& notHere)
 // model, one line per field in Portuguese.
 struct IdentifyOptions {
   std::string device;
+  std::string model;  // empty: GS I, then Star's ESC # * when GS I gets no answer
   SerialOptionTexts serial;
   uint32_t timeoutMs = 1000;
 };
@@ -159,8 +160,10 @@ int IdentifyPrinter(const IdentifyOptions& options, std::ostream& out, std::ostr
 TPrinterIdentity IdentityFromDeviceId(const std::string& id);
 
 // The registered model a printer's maker and model name: the one of that
-// name (letter case aside, with or without the maker), else the one the
-// fewest letters apart when that is close, else none.
+// name (letter case aside, with or without the maker), else, for a Star
+// printer, the model its product code belongs to (TSP143IIIU: Star
+// TSP143), else the one the fewest letters apart when that is close, else
+// none.
 struct TModelMatch {
   std::string Name;  // empty with None
   enum { Exact, Near, None } Kind = None;

@@ -1,6 +1,7 @@
 // tillvox identify: asks a printer on a serial port or the network who it
 // is (ESC/POS GS I), or reads a USB printer's IEEE 1284 device ID, and names
-// the closest registered model.
+// the closest registered model. A Star printer in Star Line Mode is asked
+// by its own version request, ESC # * LF NUL.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "cli/Usage.h"
 #include "core/Tillvox.h"
 #include "drivers/TillvoxESCPOS.h"
+#include "drivers/TillvoxStar.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/ResourceString.h"
@@ -40,7 +42,7 @@ TResourceString SIdentifyNotHere(
     "serial (COM1, /dev/ttyUSB0), de uma impressora de rede (socket://HOST[:PORTA]) ou, no Linux, "
     "de uma impressora USB (/dev/usb/lp0).");
 TResourceString SNoIdentity("tillvoxidentify.snoidentity",
-                            "\"%s\" não respondeu em %d ms ao pedido de identificação (GS I).");
+                            "\"%s\" não respondeu em %d ms ao pedido de identificação (%s).");
 TResourceString SNoUsbId("tillvoxidentify.snousbid",
                          "Não foi possível ler a identificação USB (IEEE 1284) de \"%s\": %s");
 TResourceString SUsbIdEmpty("tillvoxidentify.susbidempty",
@@ -119,11 +121,12 @@ TPrinterIdentity ReadUsbIdentity(const std::string& device) {
 #endif
 }
 
-// Asks with an ESC/POS printer's commands whatever the printer turns out
-// to be: GS I is the question every ESC/POS maker answers.
-TPrinterIdentity AskIdentity(const IdentifyOptions& options) {
+// Asks with the commands of the driver named: an ESC/POS printer's GS I is
+// the question every ESC/POS maker answers, a Star model's ESC # * is
+// Star's.
+TPrinterIdentity AskIdentity(const IdentifyOptions& options, const std::string& driver) {
   TTillvox printer;
-  printer.SetDriverName(TTillvoxESCPOS48::GetName());
+  printer.SetDriverName(driver);
   printer.DeviceName = options.device;
   ApplySerialOptions(options.serial, printer.SerialParams);
   printer.StatusTimeoutMs = options.timeoutMs;
@@ -140,6 +143,28 @@ TPrinterIdentity AskIdentity(const IdentifyOptions& options) {
     }
     throw;
   }
+}
+
+// The Star model that asks with Star's version request.
+constexpr const char* kStarDriver = "Star TSP143";
+
+bool IsStarModel(const std::string& model) {
+  const TModelCapabilities* table = FindPrinterClass(model).Capabilities;
+  return table != nullptr && table->Family == TCommandFamily::StarLine;
+}
+
+// GS I first unless the model named is a Star; a printer that does not
+// answer GS I is then asked Star's version request, which costs a second
+// wait on a printer that answers neither.
+TPrinterIdentity AskNetworkOrSerial(const IdentifyOptions& options, std::string& asked) {
+  const bool star = !options.model.empty() && IsStarModel(options.model);
+  if (!star) {
+    asked = "GS I";
+    const TPrinterIdentity identity = AskIdentity(options, TTillvoxESCPOS48::GetName());
+    if (identity.Answered || !options.model.empty()) return identity;
+  }
+  asked = star ? "ESC # *" : "GS I, ESC # *";
+  return AskIdentity(options, star ? options.model : kStarDriver);
 }
 
 }  // namespace
@@ -167,6 +192,10 @@ TModelMatch MatchRegisteredModel(const std::string& maker, const std::string& mo
     if (AsciiSameText(e.Name, full) || AsciiSameText(e.Name, model)) {
       return {e.Name, TModelMatch::Exact};
     }
+  }
+  if (AsciiSameText(Trim(maker), "Star")) {
+    const std::string star = TTillvoxStarLine::RegisteredModelOf(model);
+    if (!star.empty()) return {star, TModelMatch::Near};
   }
   // The close name the fewest letters apart: the whole name or, when the
   // makers agree, the model after the maker's word; the first registered
@@ -200,10 +229,11 @@ int IdentifyPrinter(const IdentifyOptions& options, std::ostream& out, std::ostr
     return kExitUsage;
   }
   TPrinterIdentity identity;
+  std::string asked = "GS I";
   try {
     CheckDeviceCanAnswer(options.device, SIdentifyNotHere.Value());
-    identity =
-        IsUsbPrinterPath(options.device) ? ReadUsbIdentity(options.device) : AskIdentity(options);
+    identity = IsUsbPrinterPath(options.device) ? ReadUsbIdentity(options.device)
+                                                : AskNetworkOrSerial(options, asked);
   } catch (const std::exception& e) {
     err << ForTerminal(DeviceOpenFailure(options.device, e.what())) << '\n';
     return kExitFailed;
@@ -211,7 +241,7 @@ int IdentifyPrinter(const IdentifyOptions& options, std::ostream& out, std::ostr
   if (!identity.Answered) {
     out << "resposta: sem resposta\n";
     err << ForTerminal(FormatMessage(SNoIdentity.Value(), options.device,
-                                     static_cast<int>(options.timeoutMs)))
+                                     static_cast<int>(options.timeoutMs), asked))
         << '\n';
     return kExitNotReady;
   }
@@ -233,12 +263,16 @@ Command AddIdentifyCommand(CLI::App& app) {
   auto options = std::make_shared<IdentifyOptions>();
   CLI::App* sub = app.add_subcommand(
       "identify",
-      "Pergunta à impressora o fabricante, o modelo e o firmware (porta serial, impressora de rede "
-      "socket:// ou, no Linux, impressora USB /dev/usb/lp*) e diz o modelo registrado mais "
-      "próximo");
+      "Pergunta à impressora (GS I, ou ESC # * de uma Star) o fabricante, o modelo e o firmware "
+      "(porta serial, impressora de rede socket:// ou, no Linux, impressora USB /dev/usb/lp*) e "
+      "diz o modelo registrado mais próximo");
   sub->add_option("--device", options->device,
                   "Dispositivo: porta (COM1, /dev/ttyUSB0), socket://HOST[:PORTA] ou /dev/usb/lp0")
       ->required();
+  sub->add_option("--model", options->model,
+                  "Modelo esperado: um modelo Star é perguntado só por ESC # *, os outros só por "
+                  "GS I; sem --model, GS I e, se não houver resposta, ESC # *")
+      ->check(RegisteredModel());
   AddSerialOptions(*sub, options->serial);
   sub->add_option("--timeout", options->timeoutMs,
                   "Espera máxima por resposta, em milissegundos (padrão 1000)")

@@ -210,7 +210,9 @@ std::vector<std::string> CapabilityJson(const TModelCapabilities& t) {
                          std::to_string(qr.Max) + ", \"moduleStep\": " + std::to_string(qr.Step) +
                          ", \"moduleDefault\": " + std::to_string(qr.Default) + "}"
                    : "null",
-          t.Status == TStatusRequest::RealTimeDleEot ? JsonString("DLE EOT") : "null",
+          t.Status == TStatusRequest::RealTimeDleEot  ? JsonString("DLE EOT")
+          : t.Status == TStatusRequest::StarAutomatic ? JsonString("ESC ACK SOH")
+                                                      : "null",
           JsonList(cuts),
           "{\"normal\": " + SizeJson(t.TextSizes[fwNormal]) +
               ", \"condensed\": " + SizeJson(t.TextSizes[fwCondensed]) +

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ServeStar.h"
 #include "cli/Usage.h"
 #include "core/Tillvox.h"
 #include "platform/Errors.h"
@@ -352,11 +353,13 @@ int OpenOutputFolder(const std::string& dir) {
 
 // A connection that only asked for the status or who the printer is (or
 // sent nothing) is no receipt: tillvox status and identify polls and port
-// probes would otherwise fill the folder with blank pictures.
-bool OnlyStatusRequests(const std::string& job) {
+// probes would otherwise fill the folder with blank pictures. A Star model
+// takes Star's requests too (identify asks GS I before Star's ESC # *).
+bool OnlyStatusRequests(const std::string& job, bool star) {
   size_t i = 0;
   while (i < job.size()) {
-    const int length = RequestAt(job, i);
+    int length = RequestAt(job, i);
+    if (length == 0 && star) length = StarRequestAt(job, i);
     // A request cut short by the end of the connection is still no receipt.
     if (length < 0) return true;
     if (length == 0) return false;
@@ -480,6 +483,8 @@ class Server {
                        profile.CommandSet == preview::TCommandSet::Datecs ||
                        profile.CommandSet == preview::TCommandSet::Diebold),
         identity_(IdentityOf(profile.ModelName)),
+        star_(profile.CommandSet == preview::TCommandSet::StarLine),
+        starState_{identity_.Model, o.paperNearEnd, o.paperOut, o.coverOpen},
         kept_(JobsInFolder(o.out)),
         next_(kept_.empty() ? 1 : kept_.rbegin()->first + 1) {
     for (const auto& job : kept_) keptBytes_ += job.second.second;
@@ -556,6 +561,8 @@ class Server {
         c.Last = now;
         if (answersStatus_) {
           c.Scanned = AnswerRequests(o_, identity_, c.Unread, c.Bytes, c.Scanned);
+        } else if (star_) {
+          c.Scanned = AnswerStarRequests(starState_, c.Unread, c.Bytes, c.Scanned);
         }
       } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         c.Done = true;  // the client closed or went away
@@ -634,7 +641,7 @@ class Server {
   // no receipt in it is only reported. A job that cannot be kept or drawn is
   // reported and the server goes on.
   void Finish(const Client& c, bool draw) {
-    const bool statusOnly = answersStatus_ && OnlyStatusRequests(c.Bytes);
+    const bool statusOnly = (answersStatus_ || star_) && OnlyStatusRequests(c.Bytes, star_);
     if (c.Bytes.empty() || statusOnly) {
       std::cout << (c.Bytes.empty() ? "conexão vazia" : "só pedidos de estado") << ", nada gravado";
       if (!c.Cut.empty()) std::cout << ", cortado: " << c.Cut;
@@ -713,6 +720,8 @@ class Server {
   int dirFd_;
   bool answersStatus_;
   Identity identity_;
+  bool star_;  // a Star model: Star's requests are answered (cli/ServeStar.cpp)
+  StarServeState starState_;
   KeptJobs kept_;
   uint64_t keptBytes_ = 0;
   int next_;

@@ -81,7 +81,8 @@ void PrintStatus(const TPrinterStatus& s, std::ostream& out) {
 
 // Who the printer says it is, asked only of an ESC/POS model (the makers
 // of their own command sets do not all define GS I, and an unknown command
-// may print) that answered its status and is online: GS I waits in the
+// may print) or a Star model (Star's ESC # *) that answered its status and
+// is online: the question waits in the
 // printer's buffer behind the receipt data, and an offline printer answers
 // it only once it is back. A printer
 // that does not know GS I costs at most kIdentityWaitMs; a garbled answer
@@ -89,8 +90,9 @@ void PrintStatus(const TPrinterStatus& s, std::ostream& out) {
 constexpr uint32_t kIdentityWaitMs = 500;
 
 TPrinterIdentity AskModel(TTillvox& printer, const TPrinterStatus& status, uint32_t timeoutMs) {
+  const TCommandFamily family = printer.GetCapabilities().Family;
   if (!status.Answered || !status.Online ||
-      printer.GetCapabilities().Family != TCommandFamily::EscPos) {
+      (family != TCommandFamily::EscPos && family != TCommandFamily::StarLine)) {
     return {};
   }
   printer.StatusTimeoutMs = std::min(timeoutMs, kIdentityWaitMs);

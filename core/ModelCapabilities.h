@@ -72,6 +72,7 @@ enum class TImageCommand : uint8_t {
 enum class TStatusRequest : uint8_t {
   None,            ///< The model cannot be asked.
   RealTimeDleEot,  ///< DLE EOT 1 to 4, answered at once.
+  StarAutomatic,   ///< Star's ESC ACK SOH, answered at once by the automatic status.
 };
 
 /// A code table's entry in TModelCapabilities::CodePageNumbers: the number

@@ -393,6 +393,42 @@ std::string TTillvoxGeneric::AskBlock(const std::string& request, char first, ch
   return block;
 }
 
+std::string TTillvoxGeneric::AskMeasured(const std::string& request,
+                                         size_t (*measure)(std::string_view got),
+                                         size_t maxLength) {
+  CheckCanAnswer();
+  char stale[256];
+  for (int i = 0; i < 256 && Stream->ReadWithin(stale, sizeof stale, 0) > 0; ++i) {
+  }
+  WriteAll(*Stream, request);
+  // As AskBlock: one byte at a time within one deadline for the whole
+  // answer, and never more than maxLength bytes kept.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(Owner.StatusTimeoutMs);
+  std::string got;
+  bool any = false;
+  size_t length = 0;
+  while (length == 0 || got.size() < length) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    char c = 0;
+    // An answer that has not told its length within maxLength bytes never
+    // will: it is not let grow until the deadline.
+    const bool tooLong = length == 0 ? got.size() >= maxLength : length > maxLength;
+    if (length == kNotAnAnswer || tooLong || left <= 0 ||
+        Stream->ReadWithin(&c, 1, static_cast<uint32_t>(left)) < 1) {
+      if (!any) return {};
+      throw Exception(FormatMessage(SInvalidAnswer.Value(), Stream->DeviceName(), HexText(request),
+                                    HexText(std::string_view(got).substr(0, 32))));
+    }
+    any = true;
+    if (c == '\x11' || c == '\x13') continue;
+    got.push_back(c);
+    if (length == 0) length = measure(got);
+  }
+  return got;
+}
+
 uint16_t TTillvoxGeneric::GetPrintableDots() const { return capabilities_->PrintableDots; }
 
 void TTillvoxGeneric::PrintRaster(const TMonoImage& /*image*/) {

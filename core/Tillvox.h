@@ -380,6 +380,8 @@ class TTillvoxGeneric {
                             char prefix);
   /// A 16-bit value as two bytes, low byte first.
   static std::string Word16LE(uint16_t value);
+  /// What AskMeasured's `measure` returns for bytes that begin no answer.
+  static constexpr size_t kNotAnAnswer = SIZE_MAX;
 
  protected:
   /// Raises unless the output is open on a device that answers.
@@ -395,6 +397,15 @@ class TTillvoxGeneric {
   /// byte came within StatusTimeoutMs; raises SInvalidAnswer when bytes
   /// came but no whole block in that time or length.
   std::string AskBlock(const std::string& request, char first, char last, size_t maxLength);
+  /// Sends a request as Ask does and returns an answer whose length the
+  /// answer itself tells: `measure` gets the bytes so far and returns 0
+  /// while it cannot tell yet, the whole answer's length once it can, or
+  /// kNotAnAnswer when the bytes cannot begin one. XON and XOFF of a serial
+  /// line's flow control are dropped wherever they come. Empty when no byte
+  /// came within StatusTimeoutMs; raises SInvalidAnswer when bytes came but
+  /// no whole answer within that time and maxLength bytes.
+  std::string AskMeasured(const std::string& request, size_t (*measure)(std::string_view got),
+                          size_t maxLength);
 
   TTillvox& Owner;                  ///< The facade the driver prints for.
   int32_t SavedPrinterIndex = 0;    ///< The spooler's selection before Open, put back by Close.

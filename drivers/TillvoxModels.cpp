@@ -215,8 +215,10 @@ constexpr TModelRow kEscPos58{"ESC/POS 58 mm", kXprinterXP58};
 // (kStarCodeTables; no PC850); ESC b with every
 // kind; ESC GS y QR in cells of 1 to 8 dots; ESC GS x PDF417; ESC 4
 // inverted; ESC X pictures; ESC d 3 partial cut; BEL on the first drawer.
-// Status is ENQ and ESC ACK SOH's automatic status, which the toolkit does
-// not read: no status.
+// Status is ESC ACK SOH's automatic status (drivers/TillvoxStarStatus.cpp).
+// The cuts and the drawer pin are the command manual's; the models' own
+// data sheets, which would confirm the cutter and the connector, were not
+// found, so they stay as they were.
 constexpr TModelCapabilities kStarLine = [] {
   TModelCapabilities t;
   t.Family = TCommandFamily::StarLine;
@@ -229,7 +231,7 @@ constexpr TModelCapabilities kStarLine = [] {
   t.QRModules = {1, 8, 1, 4};
   t.PDF417 = true;
   t.CodePageNumbers = CodePageNumbersOf(kStarCodeTables);
-  t.Status = TStatusRequest::None;
+  t.Status = TStatusRequest::StarAutomatic;
   t.Cuts = 1u << ckPartial;
   t.TextSizes = {{{6, 6}, {6, 6}, {3, 6}}};
   t.Inverted = true;

@@ -4,6 +4,7 @@
 /// named beside each command are that manual's).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/Tillvox.h"
@@ -18,11 +19,28 @@ extern TResourceString SBarcodeModule;  ///< A module width ESC b has no mode fo
 }  // namespace tillvoxstarstr
 
 /// Star Line Mode, printed by the rows of the Star models (TSP143, TSP650II,
-/// mC-Print3). The figures come from the model's row; the status stays the
-/// base's: the model has no status request the toolkit reads.
+/// mC-Print3). The figures come from the model's row; the status is Star's
+/// automatic status, asked by ESC ACK SOH, and the printer names itself by
+/// ESC # * (drivers/TillvoxStarStatus.cpp).
 class TTillvoxStarLine : public TTillvoxGeneric {
  public:
   using TTillvoxGeneric::TTillvoxGeneric;
+
+  /// ESC ACK SOH, answered at once by the automatic status; Answered false
+  /// when nothing came within StatusTimeoutMs.
+  TPrinterStatus ReadStatus() override;
+  /// ESC # * LF NUL: the model name and version the printer sends back;
+  /// Maker is "Star".
+  TPrinterIdentity ReadIdentity() override;
+  /// The status record of a whole automatic status (headers included);
+  /// nullopt when the bytes are not one.
+  static std::optional<TPrinterStatus> DecodeAutomaticStatus(const std::string& answer);
+  /// The identity in a whole answer to ESC # * LF NUL; Answered false when
+  /// the bytes are not one.
+  static TPrinterIdentity DecodeVersion(const std::string& answer);
+  /// The registered Star model a name the printer gives belongs to
+  /// ("TSP143IIIU", "MCP31L"); empty when none does.
+  static std::string RegisteredModelOf(const std::string& reported);
 
   /// ESC @.
   std::string GetInitCommand() const override;

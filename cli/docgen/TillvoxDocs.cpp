@@ -264,6 +264,7 @@ void WriteManual(CLI::App& app, const std::string& example, std::ostream& out) {
              "tillvox danfe --model \"Xprinter XP-58\" --device COM3 --resumido - < nfce.xml\n"
              "tillvox serve --model \"Epson TM-T20\" --listen 127.0.0.1:9100 --out trabalhos\n"
              "tillvox identify --device socket://127.0.0.1:9100\n"
+             "tillvox status --model \"Star TSP143\" --device socket://127.0.0.1:9100\n"
              "tillvox identify --device /dev/ttyUSB0 --speed 9600\n")
       << ".fi\n"
       << ".SH \"VEJA TAMBÉM\"\n.BR lp (1),\n.BR lpstat (1)\n";

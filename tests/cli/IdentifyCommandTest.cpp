@@ -15,6 +15,7 @@
 
 #include "cli/Commands.h"
 #include "core/TillvoxStatus.h"
+#include "support/CaptureStream.h"
 #include "support/Devices.h"
 #include "support/RunTillvox.h"
 #include "support/SimulatedPrinter.h"
@@ -114,8 +115,10 @@ TEST(IdentifyCommand, SerialPrinterAnswersOrGarbles) {
   }
 }
 
-// A printer that does not know GS I is asked once and given up on after
-// the time-out; nothing of the question prints.
+// A printer that does not know GS I is asked once, then asked Star's
+// ESC # * on a connection of its own, and given up on after the second
+// time-out; of the questions only ESC # *'s LF may feed a line on a
+// printer that knows neither.
 TEST(IdentifyCommand, SilenceEndsAtTheTimeout) {
   test::TempDir dir;
   test::TcpPrinter printer(test::TcpPrinter::Options{});
@@ -125,13 +128,13 @@ TEST(IdentifyCommand, SilenceEndsAtTheTimeout) {
                              dir / "err.txt", err, &out),
             3);
   const auto took = std::chrono::steady_clock::now() - begin;
-  EXPECT_GE(took, 300ms);
+  EXPECT_GE(took, 600ms);
   EXPECT_LT(took, 5s);
   EXPECT_EQ(out, "resposta: sem resposta\n");
   EXPECT_EQ(err, "\"" + printer.Device() +
-                     "\" não respondeu em 300 ms ao pedido de identificação (GS I).\n");
-  EXPECT_TRUE(test::WaitFor([&] { return printer.Received() == "\x1dI\x43"s; }))
-      << printer.Received();
+                     "\" não respondeu em 300 ms ao pedido de identificação (GS I, ESC # *).\n");
+  EXPECT_TRUE(test::WaitFor([&] { return printer.Received() == "\x1dI\x43\x1b#*\n\0"s; }))
+      << test::Hex(printer.Received());
 }
 
 TEST(IdentifyCommand, DevicesThatCannotAnswerAreLeftAlone) {
@@ -170,6 +173,10 @@ TEST(IdentifyCommand, NamesTheClosestRegisteredModel) {
       {"EPSON", "TM-T20IIIL", {"Epson TM-T20III", TModelMatch::Near}},
       {"Bematech", "MP-4200 TH ADV", {"Bematech MP-4200 TH", TModelMatch::Near}},
       {"EPSON", "TM-U220", {"", TModelMatch::None}},
+      {"Star", "TSP143", {"Star TSP143", TModelMatch::Exact}},
+      {"Star", "TSP143IIILAN", {"Star TSP143", TModelMatch::Near}},
+      {"Star", "MCP31L", {"Star mC-Print3", TModelMatch::Near}},
+      {"Star", "TSP1000", {"", TModelMatch::None}},
       {"", "", {"", TModelMatch::None}},
   };
   for (const auto& c : cases) {

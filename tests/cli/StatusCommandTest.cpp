@@ -22,6 +22,7 @@ TEST(StatusCommand, PrintsTheRecordAndExitsByReadiness) {
     test::StatusAnswers answers;
     int code;
     const char* output;
+    const char* model = "Epson TM-T20";
   } cases[] = {
       {{0x16, 0x12, 0x12, 0x12},
        0,
@@ -34,13 +35,16 @@ TEST(StatusCommand, PrintsTheRecordAndExitsByReadiness) {
        "sem papel: não\ngaveta aberta: não\nerro recuperável: não\nerro irrecuperável: não\n"
        "erro da guilhotina: não\npronta: não\n"},
       {{-1, -1, -1, -1}, 3, "resposta: sem resposta\npronta: não\n"},
+      // A Star model asks ESC ACK SOH, which an ESC/POS printer leaves
+      // unanswered: no answer within the time-out, as from a silent printer.
+      {{0x16, 0x12, 0x12, 0x12}, 3, "resposta: sem resposta\npronta: não\n", "Star TSP143"},
   };
   for (const auto& c : cases) {
     TcpPrinter printer(TcpPrinter::Options{.answers = c.answers});
     std::string err, out;
-    EXPECT_EQ(test::RunTillvox({"status", "--model", "Epson TM-T20", "--device", printer.Device(),
-                                "--timeout", "300"},
-                               dir / "err.txt", err, &out),
+    EXPECT_EQ(test::RunTillvox(
+                  {"status", "--model", c.model, "--device", printer.Device(), "--timeout", "300"},
+                  dir / "err.txt", err, &out),
               c.code)
         << err;
     EXPECT_EQ(out, c.output);

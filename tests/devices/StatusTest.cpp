@@ -1,6 +1,7 @@
 // ReadStatus: the answers to DLE EOT 1..4 decoded into the status record,
 // read from a simulated printer at the far end of a real pseudo-terminal
-// pair and of a TCP connection on loopback.
+// pair and of a TCP connection on loopback; and Star's automatic status,
+// asked by ESC ACK SOH.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -8,11 +9,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "core/Tillvox.h"
 #include "drivers/TillvoxESCPOS.h"
+#include "drivers/TillvoxStar.h"
 #include "platform/Errors.h"
 #include "support/CaptureStream.h"
 #include "support/Devices.h"
@@ -242,6 +245,202 @@ TEST(ReadStatus, DevicesAndModelsThatCannotTell) {
     tillvox.Close();
   }
   EXPECT_EQ(printer.Received(), "");
+}
+
+}  // namespace
+}  // namespace tillvox
+
+namespace tillvox {
+namespace {
+
+// Star's automatic status, one condition at a time (Star's Line Mode
+// command manual for line thermal printers, 5.2.3): header 1 0F (7 bytes) as a
+// serial port gives it, or 23 86 (9 bytes, then two of length) as a
+// network interface does.
+TEST(StarStatusDecode, EveryConditionAndBothForms) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<TPrinterStatus> status;
+  } cases[] = {
+      {"ready", "\x0f\x02\x00\x00\x00\x00\x00"s, Status([](auto&) {})},
+      {"network form", "\x23\x86\x00\x00\x00\x00\x00\x00\x00\x00\x00"s, Status([](auto&) {})},
+      {"cover open, offline", "\x0f\x02\x28\x00\x00\x00\x00"s, Status([](auto& s) {
+         s.CoverOpen = true;
+         s.Online = false;
+       })},
+      {"compulsion switch closed: drawer open", "\x0f\x02\x04\x00\x00\x00\x00"s,
+       Status([](auto& s) { s.DrawerOpen = true; })},
+      {"head too hot", "\x0f\x02\x00\x40\x00\x00\x00"s,
+       Status([](auto& s) { s.RecoverableError = true; })},
+      {"mechanical error", "\x0f\x02\x00\x04\x00\x00\x00"s,
+       Status([](auto& s) { s.RecoverableError = true; })},
+      {"cutter", "\x0f\x02\x00\x08\x00\x00\x00"s, Status([](auto& s) { s.CutterError = true; })},
+      {"non-recoverable", "\x0f\x02\x00\x20\x00\x00\x00"s,
+       Status([](auto& s) { s.UnrecoverableError = true; })},
+      {"near end, inner sensor", "\x0f\x02\x00\x00\x00\x04\x00"s,
+       Status([](auto& s) { s.PaperNearEnd = true; })},
+      {"near end, outer sensor", "\x0f\x02\x00\x00\x00\x02\x00"s,
+       Status([](auto& s) { s.PaperNearEnd = true; })},
+      {"paper end", "\x23\x86\x08\x00\x00\x08\x00\x00\x00\x00\x00"s, Status([](auto& s) {
+         s.PaperOut = true;
+         s.Online = false;
+       })},
+      {"network form without its length", "\x23\x86\x00\x00\x00\x00\x00\x00\x00"s, std::nullopt},
+      {"shorter than header 1 says", "\x23\x06\x00\x00\x00\x00\x00"s, std::nullopt},
+      {"six bytes: no version has so few", "\x0d\x02\x00\x00\x00\x00"s, std::nullopt},
+      {"bit 0 of a status byte", "\x0f\x02\x00\x00\x01\x00\x00"s, std::nullopt},
+      {"bit 4 of header 1 (XON)", "\x11\x02\x00\x00\x00\x00\x00"s, std::nullopt},
+      {"an ESC/POS answer", "\x16\x12\x12\x12"s, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TTillvoxStarLine::DecodeAutomaticStatus(c.bytes), c.status)
+        << c.name << ": " << test::Hex(c.bytes);
+  }
+}
+
+TEST(StarStatusDecode, VersionAnswerAndProductCodes) {
+  const struct {
+    std::string bytes;
+    TPrinterIdentity identity;
+  } versions[] = {
+      {"\x1b#*,HSP7000 Ver. 1.0\n\0"s, {true, "Star", "HSP7000", "1.0"}},
+      {"\x1b#*,TSP143IIIU Ver3.4\n\0"s, {true, "Star", "TSP143IIIU", "3.4"}},
+      {"\x1b#*,MCP31L\x1b[2J\n\0"s, {true, "Star", "MCP31L?[2J", ""}},
+      {"\x1b#*,\n\0"s, {}},
+      {"\x1dI\x43\n\0"s, {}},
+  };
+  for (const auto& v : versions) {
+    EXPECT_EQ(TTillvoxStarLine::DecodeVersion(v.bytes), v.identity) << test::Hex(v.bytes);
+  }
+  const std::pair<const char*, const char*> codes[] = {
+      {"TSP143IIIU", "Star TSP143"},
+      {"tsp100", "Star TSP143"},
+      {"TSP654II", "Star TSP650II"},
+      {"MCP31LB", "Star mC-Print3"},
+      {"TSP1000", ""},
+      {"TSP6540", ""},
+      {"SP742", ""},
+  };
+  for (const auto& [reported, model] : codes) {
+    EXPECT_EQ(TTillvoxStarLine::RegisteredModelOf(reported), model) << reported;
+  }
+}
+
+// A Star printer on the far end of a pseudo-terminal: each ESC ACK SOH or
+// ESC # * gets the reply, or the reply again and again for ever.
+class PtyStarPrinter {
+ public:
+  PtyStarPrinter(const std::string& tty, std::string reply, bool endless)
+      : fd_(test::OpenRawTty(tty)),
+        reply_(std::move(reply)),
+        endless_(endless),
+        thread_([this] { Serve(); }) {}
+  ~PtyStarPrinter() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+
+ private:
+  void Serve() {
+    std::string got;
+    bool asked = false;
+    char buf[256];
+    while (!stop_) {
+      if (asked && endless_) {
+        pollfd out{fd_, POLLOUT, 0};
+        if (::poll(&out, 1, 20) > 0 && ::write(fd_, reply_.data(), reply_.size()) < 0) return;
+        continue;
+      }
+      pollfd pfd{fd_, POLLIN, 0};
+      if (::poll(&pfd, 1, 20) <= 0) continue;
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) continue;
+      got.append(buf, static_cast<size_t>(n));
+      if (got.find("\x1b\x06\x01") == std::string::npos &&
+          got.find("\x1b#*") == std::string::npos) {
+        continue;
+      }
+      got.clear();
+      asked = true;
+      if (!reply_.empty() && ::write(fd_, reply_.data(), reply_.size()) < 0) return;
+    }
+  }
+
+  int fd_;
+  std::string reply_;
+  bool endless_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Over a serial line every reply ends within the time-out: a whole one is
+// read (XON inside it dropped), silence is no answer, and a garbled, cut or
+// endless reply is an error naming its bytes (the first 32 of them).
+TEST(ReadStatus, StarPrinterOnAPseudoTerminal) {
+  const struct {
+    const char* name;
+    std::string reply;
+    bool endless;
+    bool answered, ready;
+    const char* error;      // the message, DEVICE for the port, or nullptr
+    bool identity = false;  // ReadIdentity rather than ReadStatus
+    // An endless answer must end at its length bound, long before a long
+    // time-out.
+    uint32_t timeoutMs = 300;
+  } cases[] = {
+      {"ready", "\x0f\x02\x00\x00\x00\x00\x00"s, false, true, true, nullptr},
+      {"network form, paper out, XON inside", "\x23\x86\x08\x00\x11\x00\x08\x00\x00\x00\x00\x00"s,
+       false, true, false, nullptr},
+      {"silent", "", false, false, false, nullptr},
+      {"cut short", "\x0f\x02\x00"s, false, false, false,
+       "Resposta inválida de \"DEVICE\" ao pedido 1B 06 01: 0F 02 00"},
+      {"a status byte out of shape", "\x0f\x02\x80\x00\x00\x00\x00"s, false, false, false,
+       "Resposta inválida de \"DEVICE\" ao pedido de estado: 0F 02 80 00 00 00 00"},
+      {"endless garbage", "\xff\xff\xff\xff"s, true, false, false,
+       "Resposta inválida de \"DEVICE\" ao pedido 1B 06 01: FF"},
+      {"endless XON", "\x11\x11\x11\x11"s, true, false, false,
+       "Resposta inválida de \"DEVICE\" ao pedido 1B 06 01: "},
+      {"version", "\x1b#*,TSP654II Ver. 2.1\n\0"s, false, true, false, nullptr, true},
+      {"endless version", "\x1b#*,TSP654II"s, true, false, false,
+       "Resposta inválida de \"DEVICE\" ao pedido 1B 23 2A 0A 00: 1B 23 2A 2C 54 53 50 36 35 34 49 "
+       "49 "
+       "1B 23 2A 2C 54 53 50 36 35 34 49 49 1B 23 2A 2C 54 53 50 36",
+       true, 5000},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SocatPair cable(dir.Path());
+    PtyStarPrinter printer(cable.B(), c.reply, c.endless);
+    TTillvox tillvox;
+    tillvox.SetDriverName("Star TSP650II");
+    tillvox.DeviceName = cable.A();
+    tillvox.StatusTimeoutMs = c.timeoutMs;
+    tillvox.Open();
+    const auto begin = std::chrono::steady_clock::now();
+    if (c.error != nullptr) {
+      std::string expected = c.error;
+      expected.replace(expected.find("DEVICE"), 6, cable.A());
+      EXPECT_EQ(ErrorOf<Exception>([&] {
+                  if (c.identity) {
+                    tillvox.ReadIdentity();
+                  } else {
+                    tillvox.ReadStatus();
+                  }
+                }),
+                expected);
+    } else if (c.identity) {
+      EXPECT_EQ(tillvox.ReadIdentity(), (TPrinterIdentity{true, "Star", "TSP654II", "2.1"}));
+    } else {
+      const TPrinterStatus s = tillvox.ReadStatus();
+      EXPECT_EQ(s.Answered, c.answered);
+      EXPECT_EQ(s.Ready(), c.ready);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+    tillvox.Close();
+  }
 }
 
 }  // namespace

@@ -259,20 +259,21 @@ TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {
       std::string::npos)
       << text;
 
-  // Star's own code-page numbers, no PC850, no status request read.
-  EXPECT_NE(text.find("{\"name\": \"Star TSP143\", \"normal\": 48, \"condensed\": 64, "
-                      "\"expanded\": 32, \"code128A\": 22, \"code128B\": 22, \"code128C\": 44, "
-                      "\"printableDots\": 576, \"family\": \"Star Line Mode\", \"images\": "
-                      "\"ESC X\", \"barcodes\": [\"EAN-13\", \"EAN-8\", \"UPC-A\", \"UPC-E\", "
-                      "\"Code 39\", \"ITF\", \"Codabar\", \"Code 93\"], \"codePages\": "
-                      "[{\"name\": \"Windows-1252\", \"number\": 32}, {\"name\": \"PC437\", "
-                      "\"number\": 1}, {\"name\": \"PC858\", \"number\": 4}, {\"name\": "
-                      "\"PC860\", \"number\": 6}], \"pdf417\": true, \"qrCode\": {\"moduleMin\": "
-                      "1, \"moduleMax\": 8, \"moduleStep\": 1, \"moduleDefault\": 4}, \"status\": "
-                      "null, \"cuts\": [\"partial\"], \"textSizes\": {\"normal\": [6, 6], "
-                      "\"condensed\": [6, 6], \"expanded\": [3, 6]}, \"inverted\": true, "
-                      "\"drawerPins\": [2]}"),
-            std::string::npos)
+  // Star's own code-page numbers, no PC850, status by ESC ACK SOH.
+  EXPECT_NE(
+      text.find("{\"name\": \"Star TSP143\", \"normal\": 48, \"condensed\": 64, "
+                "\"expanded\": 32, \"code128A\": 22, \"code128B\": 22, \"code128C\": 44, "
+                "\"printableDots\": 576, \"family\": \"Star Line Mode\", \"images\": "
+                "\"ESC X\", \"barcodes\": [\"EAN-13\", \"EAN-8\", \"UPC-A\", \"UPC-E\", "
+                "\"Code 39\", \"ITF\", \"Codabar\", \"Code 93\"], \"codePages\": "
+                "[{\"name\": \"Windows-1252\", \"number\": 32}, {\"name\": \"PC437\", "
+                "\"number\": 1}, {\"name\": \"PC858\", \"number\": 4}, {\"name\": "
+                "\"PC860\", \"number\": 6}], \"pdf417\": true, \"qrCode\": {\"moduleMin\": "
+                "1, \"moduleMax\": 8, \"moduleStep\": 1, \"moduleDefault\": 4}, \"status\": "
+                "\"ESC ACK SOH\", \"cuts\": [\"partial\"], \"textSizes\": {\"normal\": [6, 6], "
+                "\"condensed\": [6, 6], \"expanded\": [3, 6]}, \"inverted\": true, "
+                "\"drawerPins\": [2]}"),
+      std::string::npos)
       << text;
 
   std::ostringstream human;

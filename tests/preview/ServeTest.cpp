@@ -17,6 +17,7 @@
 
 #include "PreviewSupport.h"
 #include "demo/jobs/TillvoxDemoJobs.h"
+#include "support/CaptureStream.h"
 #include "support/DemoReceipt.h"
 #include "support/Devices.h"
 #include "support/PrivateCups.h"
@@ -168,18 +169,67 @@ TEST(PreviewServe, StatusAnswers) {
 
 // GS I names the model serve imitates, GS a sends the automatic status
 // back at once and DLE EOT 7 the ink status of a printer with nothing
-// wrong; tillvox identify and status then name the model, and the
-// questions leave no job behind.
+// wrong; a Star model answers ESC ACK SOH with its automatic status and
+// ESC # * with its name. tillvox identify (GS I, then ESC # * when a Star
+// serve leaves GS I unanswered, or ESC # * alone with a Star --model) and
+// status then name the model, and the questions leave no job behind.
 TEST(PreviewServe, TellsWhoItIs) {
+  const std::string gsI =
+      "\x1dI\x01\x1dI\x02\x1dI\x03\x1dI\x42\x1dI\x43\x1dI\x45\x1d\x61\x00\x1d\x61\x02"s
+      "\x10\x04\x07"s;
+  const auto gsIAnswers = [](const std::string& maker, const std::string& name,
+                             const std::string& asb) {
+    return "\x20\x02\x01\x5f"s + maker + "\0\x5f"s + name + "\0\x5f\0"s + asb + "\x12"s;
+  };
+  // ESC ACK SOH, ESC # * LF NUL split before its last byte, then GS I,
+  // which a Star in Star Line Mode leaves unanswered.
+  const std::string star = "\x1b\x06\x01\x1b#*\n"s;
+  const auto starAnswers = [](const std::string& name, const std::string& asb) {
+    return "\x23\x86"s + asb + "\0\0"s + "\x1b#*,"s + name + " Ver. 1.0\n\0"s;
+  };
   const struct {
     std::string model;
     std::vector<std::string> options;
-    std::string maker, name;
-    std::string asb;
+    std::string first, second;  // what the client sends, in two parts
+    std::string answers;
+    std::vector<std::string> identify;  // identify's options besides the device
+    size_t identifyConnections;
   } cases[] = {
-      {"Epson TM-T20III", {}, "Epson", "TM-T20III", "\x14\x00\x00\x00"s},
-      {"Citizen CT-S310II", {"--cover-open"}, "Citizen", "CT-S310II", "\x3c\x00\x00\x00"s},
-      {"ESC/POS 58 mm", {"--paper-out"}, "", "ESC/POS 58 mm", "\x1c\x00\x0f\x00"s},
+      {"Epson TM-T20III",
+       {},
+       gsI,
+       "\x01\x1dI\x05"s,
+       gsIAnswers("Epson", "TM-T20III", "\x14\x00\x00\x00"s),
+       {},
+       1},
+      {"Citizen CT-S310II",
+       {"--cover-open"},
+       gsI,
+       "\x01\x1dI\x05"s,
+       gsIAnswers("Citizen", "CT-S310II", "\x3c\x00\x00\x00"s),
+       {},
+       1},
+      {"ESC/POS 58 mm",
+       {"--paper-out"},
+       gsI,
+       "\x01\x1dI\x05"s,
+       gsIAnswers("", "ESC/POS 58 mm", "\x1c\x00\x0f\x00"s),
+       {},
+       1},
+      {"Star TSP143",
+       {},
+       star,
+       "\0\x1dI\x43"s,
+       starAnswers("TSP143", "\x00\x00\x00\x00\x00\x00\x00"s),
+       {"--timeout", "300"},
+       2},
+      {"Star mC-Print3",
+       {"--paper-out"},
+       star,
+       "\0\x1dI\x43"s,
+       starAnswers("mC-Print3", "\x08\x00\x00\x0c\x00\x00\x00"s),
+       {"--model", "Star mC-Print3"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
@@ -187,21 +237,15 @@ TEST(PreviewServe, TellsWhoItIs) {
     ASSERT_GT(server.Port(), 0) << server.Log();
     const int fd = Connect(server.Port());
     ASSERT_GE(fd, 0);
-    // GS I 1, 2, 3, 66, 67, 69; GS a 0 (off: nothing), GS a 2, DLE EOT 7 1
-    // split before its last byte; GS I 5, which no printer answers.
-    Send(fd,
-         "\x1dI\x01\x1dI\x02\x1dI\x03\x1dI\x42\x1dI\x43\x1dI\x45\x1d\x61\x00\x1d\x61\x02"s
-         "\x10\x04\x07"s);
-    Send(fd, "\x01\x1dI\x05"s);
-    const std::string expected =
-        "\x20\x02\x01\x5f"s + c.maker + "\0\x5f"s + c.name + "\0\x5f\0"s + c.asb + "\x12"s;
-    EXPECT_EQ(Receive(fd, expected.size()), expected);
+    Send(fd, c.first);
+    Send(fd, c.second);
+    EXPECT_EQ(tillvox::test::Hex(Receive(fd, c.answers.size())), tillvox::test::Hex(c.answers));
     ::close(fd);
     const std::string device = "socket://127.0.0.1:" + std::to_string(server.Port());
     std::string err, out;
-    EXPECT_EQ(tillvox::test::RunTillvox({"identify", "--device", device},
-                                        server.Out() + ".identify.err", err, &out),
-              0)
+    std::vector<std::string> identify{"identify", "--device", device};
+    identify.insert(identify.end(), c.identify.begin(), c.identify.end());
+    EXPECT_EQ(tillvox::test::RunTillvox(identify, server.Out() + ".identify.err", err, &out), 0)
         << err;
     EXPECT_NE(out.find("\nmodelo registrado: " + c.model + "\nsemelhança: exata\n"),
               std::string::npos)
@@ -214,9 +258,14 @@ TEST(PreviewServe, TellsWhoItIs) {
     EXPECT_EQ(out.find("modelo identificado: ") != std::string::npos, c.options.empty()) << out;
     if (c.options.empty()) {
       EXPECT_TRUE(out.ends_with("pronta: sim\nmodelo identificado: " + c.model + "\n")) << out;
+    } else {
+      EXPECT_NE(out.find(c.options[0] == "--paper-out" ? "sem papel: sim" : "tampa aberta: sim"),
+                std::string::npos)
+          << out;
     }
     EXPECT_EQ(server.Stop(), 0);
-    EXPECT_EQ(server.Jobs(), std::vector<std::string>(3, "só pedidos de estado, nada gravado"));
+    EXPECT_EQ(server.Jobs(), std::vector<std::string>(2 + c.identifyConnections,
+                                                      "só pedidos de estado, nada gravado"));
   }
 }
 
