@@ -104,18 +104,6 @@ bool ValidUtf8(const unsigned char* s, size_t n) noexcept {
   return true;
 }
 
-// A UTF-8 string argument copied into buffer, which keeps its storage from
-// one call to the next.
-const std::string& Text(std::string& buffer, const char* text, const char* what) {
-  NotNull(text, what);
-  const size_t length = std::strlen(text);
-  if (!ValidUtf8(reinterpret_cast<const unsigned char*>(text), length)) ThrowNotUtf8(what);
-  // The buffer's room is kept: appending to it empty copies and no more.
-  buffer.clear();
-  buffer.append(text, length);
-  return buffer;
-}
-
 std::string Text(const char* text, const char* what) {
   std::string value;
   Text(value, text, what);

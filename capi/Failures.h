@@ -38,7 +38,7 @@ std::string& ThreadError();
 // The catalogues, once; a function-local static rather than std::call_once,
 // whose fast path still sets thread-local state on every call.
 // A flag of our own ahead of it keeps the guard's call off every call.
-extern std::atomic<bool> started;
+TILLVOX_C_SHARED_VARIABLE extern std::atomic<bool> started;
 [[gnu::noinline]] void StartOnce();
 inline void Start() {
   if (!started.load(std::memory_order_acquire)) [[unlikely]]

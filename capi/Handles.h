@@ -10,6 +10,15 @@
 
 #include "core/Tillvox.h"
 
+// The variables the interface's files share, hidden: a file that only
+// declares one would otherwise reach it through the dynamic linker's table,
+// a load more on every call. (A Windows DLL exports only what it marks.)
+#if defined(_WIN32)
+#define TILLVOX_C_SHARED_VARIABLE
+#else
+#define TILLVOX_C_SHARED_VARIABLE [[gnu::visibility("hidden")]]
+#endif
+
 namespace tillvox::capi {
 
 // Serializes the calls on one handle. One thread per printer is the rule,
@@ -63,7 +72,7 @@ struct TSlot {
 };
 
 // The slots' chunks, each allocated when its first slot is taken.
-extern std::atomic<TSlot*> chunks[kSlots / kChunkSlots];
+TILLVOX_C_SHARED_VARIABLE extern std::atomic<TSlot*> chunks[kSlots / kChunkSlots];
 
 [[gnu::always_inline]] inline TSlot* SlotOf(uintptr_t handle) noexcept {
   TSlot* chunk = chunks[(handle & kSlotMask) / kChunkSlots].load(std::memory_order_acquire);
