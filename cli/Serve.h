@@ -11,6 +11,7 @@
 
 namespace tillvox::cli::serve {
 
+// The options of one run, as the command line gives them.
 struct ServeOptions {
   std::string model;
   std::string listen = "127.0.0.1:9100";
