@@ -145,9 +145,11 @@ TEST_F(Spooler, EachOpenIsAJobOfItsOwnWithTheTitleInForce) {
 TEST_F(Spooler, InstalledPrinterNamedInOtherLetterCaseIsFound) {
   TTillvox printer;
   std::string otherCase = cozinha_;
-  for (char& c : otherCase)
-    c = std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c);
-  printer.DeviceName = otherCase;  // "cOZINHA-..."
+  for (char& c : otherCase) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+  }
+  printer.DeviceName = otherCase;  // "cOZINHA-iNSTALLED..."
   printer.Open();
   EXPECT_EQ(Printer().PrinterIndex(), Printer().IndexOfPrinter(cozinha_));
   printer.SendText("comanda");
