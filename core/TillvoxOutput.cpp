@@ -4,10 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/DeviceStreams.h"
 #include "core/Tillvox.h"
-#include "devices/VkPrinterStream.h"
-#include "devices/VkSerialComm.h"
-#include "devices/VkSocketStream.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Printers.h"
@@ -41,7 +39,7 @@ bool CouldOnlyBeAPrinter(const std::string& name) {
 }
 
 TDeviceKind DeviceKindOf(const std::string& name) {
-  if (IsSocketDeviceName(name)) return TDeviceKind::Network;
+  if (devicestreams::IsNetworkName(name)) return TDeviceKind::Network;
   if (!spooler::IsPathName(name) && Printer().IndexOfPrinter(name) >= 0) {
     return TDeviceKind::Printer;
   }
@@ -80,14 +78,14 @@ void TTillvoxGeneric::Open() {
   if (Stream) Close();
   Owner.spooler_job_ = 0;
   // A network printer is reached directly: the spooler is not asked.
-  if (IsSocketDeviceName(Owner.DeviceName)) {
-    Stream = std::make_unique<TVkSocketStream>(Owner.DeviceName);
+  if (devicestreams::IsNetworkName(Owner.DeviceName)) {
+    Stream = devicestreams::OpenNetwork(Owner.DeviceName);
     return;
   }
   // A path needs no printer list, so a spooler that is down or frozen
   // cannot hold up a job to a file or port.
   if (spooler::IsPathName(Owner.DeviceName)) {
-    Stream = std::make_unique<TVkSerialCommStream>(Owner.DeviceName, Owner.SerialParams);
+    Stream = devicestreams::OpenSerialOrFile(Owner.DeviceName, Owner.SerialParams);
     return;
   }
   TPrinter& printer = Printer();
@@ -103,10 +101,10 @@ void TTillvoxGeneric::Open() {
       throw EPrinter(FormatMessage(SSpoolerDown.Value(), printer.SpoolerError(), Owner.DeviceName,
                                    Owner.DeviceName));
     }
-    Stream = std::make_unique<TVkSerialCommStream>(Owner.DeviceName, Owner.SerialParams);
+    Stream = devicestreams::OpenSerialOrFile(Owner.DeviceName, Owner.SerialParams);
   } else {
     printer.SetPrinterIndex(index);
-    Stream = std::make_unique<TVkPrinterStream>(printer, Owner.Title);
+    Stream = devicestreams::OpenSpoolerJob(printer, Owner.Title);
     Owner.spooler_job_ = printer.JobId();
   }
 }

@@ -17,9 +17,19 @@
 # Keep DIR short: Unix socket paths are limited to 107 bytes.
 set -euo pipefail
 
+# Whether the process runs. One that has ended stays a zombie until its
+# parent collects it, and its parent is init (the starting shell is gone),
+# which on some machines does that only a second or more later.
+running() {
+  local state
+  if [ ! -e /proc/self/stat ]; then kill -0 "$1" 2>/dev/null; return; fi
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "${state%% *}" != Z ]
+}
+
 start() {
   local dir=$1 port=${2:-}
-  if [ -f "$dir/cupsd.pid" ] && kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
+  if [ -f "$dir/cupsd.pid" ] && running "$(cat "$dir/cupsd.pid")"; then
     echo "cups.sh: a cupsd of $dir is running already" >&2; return 1
   fi
   mkdir -p "$dir"/{etc/ppd,state,cache,spool/tmp,log,out,lib/backend}
@@ -102,7 +112,7 @@ CONF
   local i
   for i in $(seq 1 200); do  # up to 10 s
     if CUPS_SERVER="$dir/cups.sock" lpstat -r 2>/dev/null | grep -q 'is running'; then return 0; fi
-    if ! kill -0 "$pid" 2>/dev/null; then
+    if ! running "$pid"; then
       echo "cups.sh: cupsd ended; see $dir/log" >&2
       tail -n 20 "$dir/log/error_log" "$dir/log/cupsd.out" >&2 2>/dev/null || true
       return 1
@@ -118,10 +128,10 @@ stop() {
   local dir=$1 pid i
   [ -f "$dir/cupsd.pid" ] || return 0
   pid=$(cat "$dir/cupsd.pid")
-  if kill -0 "$pid" 2>/dev/null; then
+  if running "$pid"; then
     kill -TERM "$pid"
-    for i in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+    for i in $(seq 1 200); do running "$pid" || break; sleep 0.05; done
+    if running "$pid"; then kill -KILL "$pid"; fi
   fi
   rm -f "$dir/cupsd.pid"
 }

@@ -2,6 +2,7 @@
 // printer gets them, printer selection, and the spooler's failures.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 
@@ -12,49 +13,65 @@
 #include "platform/Printers.h"
 #include "support/CaptureStream.h"
 #include "support/PrivateCups.h"
+#include "support/SharedCups.h"
 
 namespace tillvox {
 namespace {
 
 using namespace std::chrono_literals;
 using test::AllByteValues;
+using test::CaseQueue;
 using test::ErrorOf;
 using test::Hex;
 using test::PrivateCups;
+using test::SharedCups;
 
-// One scheduler per suite with two raw queues, Bobina and Cozinha.
+// Two raw queues of the case's own, Bobina-<case> and Cozinha-<case>, on the
+// scheduler the program's cases share; other cases' queues come and go
+// beside them, so a case finds its own by name.
 class Spooler : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    cups_ = new PrivateCups;
-    cups_->AddRawQueue("Bobina");
-    cups_->AddRawQueue("Cozinha");
-  }
-  static void TearDownTestSuite() {
-    delete cups_;
-    cups_ = nullptr;
-  }
   void SetUp() override {
+    cups_.AddRawQueue(bobina_);
+    cups_.AddRawQueue(cozinha_);
     Printer().Refresh();  // this scheduler's queues, no selection left over
     Printer().SetPrinterIndex(-1);
   }
+  void TearDown() override {
+    cups_.Admin("lpadmin -x " + bobina_);
+    cups_.Admin("lpadmin -x " + cozinha_);
+  }
 
   // The last job's bytes and title as the printer got them.
-  static std::pair<std::string, std::string> LastJob() {
+  std::pair<std::string, std::string> LastJob() const {
     std::pair<std::string, std::string> job;
-    EXPECT_TRUE(cups_->WaitForJob(Printer().JobId(), job.first, job.second))
+    EXPECT_TRUE(cups_.WaitForJob(Printer().JobId(), job.first, job.second))
         << "job " << Printer().JobId() << " never reached the printer";
     return job;
   }
 
-  static PrivateCups* cups_;
+  PrivateCups& cups_ = SharedCups();
+  const std::string bobina_ = CaseQueue("Bobina");
+  const std::string cozinha_ = CaseQueue("Cozinha");
 };
-PrivateCups* Spooler::cups_ = nullptr;
 
-TEST_F(Spooler, InstalledPrintersAreTheSchedulersQueues) {
+// A scheduler of the case's own, with Bobina and Cozinha only: the list of
+// printers and the system's default are the scheduler's whole state.
+class SpoolerOfItsOwn : public testing::Test {
+ protected:
+  void SetUp() override {
+    cups_.AddRawQueue("Bobina");
+    cups_.AddRawQueue("Cozinha");
+    Printer().Refresh();
+    Printer().SetPrinterIndex(-1);
+  }
+  PrivateCups cups_;
+};
+
+TEST_F(SpoolerOfItsOwn, InstalledPrintersAreTheSchedulersQueues) {
   EXPECT_EQ(Printer().Printers(), (std::vector<std::string>{"Bobina", "Cozinha"}));
   EXPECT_EQ(Printer().PrinterIndex(), 0);  // no default printer: the first one
-  cups_->Admin("lpadmin -d Cozinha");
+  cups_.Admin("lpadmin -d Cozinha");
   Printer().Refresh();
   EXPECT_EQ(Printer().PrinterIndex(), 1);  // the system's default printer
   std::ostringstream out, err;
@@ -73,7 +90,7 @@ TEST_F(Spooler, InstalledPrintersAreTheSchedulersQueues) {
 
 TEST_F(Spooler, JobBytesArriveUnchangedUnderTheFacadesTitle) {
   TTillvox printer;
-  printer.DeviceName = "Bobina";
+  printer.DeviceName = bobina_;
   printer.Open();
   printer.Print("Olá", 1);
   printer.SendText(AllByteValues());
@@ -98,7 +115,7 @@ std::pair<std::string, int> SpoolerJob(int id) {
 
 TEST_F(Spooler, EachOpenIsAJobOfItsOwnWithTheTitleInForce) {
   TTillvox printer;
-  printer.DeviceName = "Bobina";
+  printer.DeviceName = bobina_;
   const std::pair<std::string, std::string> jobs[] = {
       {"Pedido 1", "primeiro"}, {"Pedido 2", ""}, {"Pedido 3", "terceiro"}};
   std::vector<int> ids;
@@ -109,11 +126,12 @@ TEST_F(Spooler, EachOpenIsAJobOfItsOwnWithTheTitleInForce) {
     printer.Close();
     ids.push_back(Printer().JobId());
   }
-  EXPECT_EQ(ids[1], ids[0] + 1);
-  EXPECT_EQ(ids[2], ids[1] + 1);
+  // Other cases' jobs may come between on the shared scheduler.
+  EXPECT_GT(ids[1], ids[0]);
+  EXPECT_GT(ids[2], ids[1]);
   for (size_t i : {0, 2}) {
     std::string bytes, title;
-    ASSERT_TRUE(cups_->WaitForJob(ids[i], bytes, title)) << jobs[i].first;
+    ASSERT_TRUE(cups_.WaitForJob(ids[i], bytes, title)) << jobs[i].first;
     EXPECT_EQ(bytes, jobs[i].second);
     EXPECT_EQ(title, jobs[i].first);
   }
@@ -121,83 +139,95 @@ TEST_F(Spooler, EachOpenIsAJobOfItsOwnWithTheTitleInForce) {
   // its title without one, and nothing reaches the printer.
   EXPECT_TRUE(test::WaitFor([&] { return SpoolerJob(ids[1]).second >= IPP_JSTATE_CANCELED; }));
   EXPECT_EQ(SpoolerJob(ids[1]).first, "Pedido 2");
-  EXPECT_FALSE(cups_->JobCaptured(ids[1]));
+  EXPECT_FALSE(cups_.JobCaptured(ids[1]));
 }
 
 TEST_F(Spooler, InstalledPrinterNamedInOtherLetterCaseIsFound) {
   TTillvox printer;
-  printer.DeviceName = "cOZINHA";
+  std::string otherCase = cozinha_;
+  for (char& c : otherCase) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+  }
+  printer.DeviceName = otherCase;  // "cOZINHA-iNSTALLED..."
   printer.Open();
-  EXPECT_EQ(Printer().PrinterIndex(), 1);
+  EXPECT_EQ(Printer().PrinterIndex(), Printer().IndexOfPrinter(cozinha_));
   printer.SendText("comanda");
   printer.Close();
   EXPECT_EQ(LastJob().first, "comanda");
 }
 
 TEST_F(Spooler, CloseRestoresTheSelectionOnlyWhereOpenChangedIt) {
-  Printer().SetPrinterIndex(1);  // Cozinha
+  const int32_t bobina = Printer().IndexOfPrinter(bobina_);
+  const int32_t cozinha = Printer().IndexOfPrinter(cozinha_);
+  Printer().SetPrinterIndex(cozinha);
   TTillvox printer;
-  printer.DeviceName = "Bobina";
+  printer.DeviceName = bobina_;
   printer.Open();
-  EXPECT_EQ(Printer().PrinterIndex(), 0);
-  EXPECT_THROW(Printer().SetPrinterIndex(1), EPrinter);  // printing
+  EXPECT_EQ(Printer().PrinterIndex(), bobina);
+  EXPECT_THROW(Printer().SetPrinterIndex(cozinha), EPrinter);  // printing
   printer.Close();
-  EXPECT_EQ(Printer().PrinterIndex(), 1);
+  EXPECT_EQ(Printer().PrinterIndex(), cozinha);
 
   // A driver that never opened releases nothing and selects nothing.
-  Printer().SetPrinterIndex(0);
+  Printer().SetPrinterIndex(bobina);
   TTillvox idle;
   idle.Close();
-  EXPECT_EQ(Printer().PrinterIndex(), 0);
+  EXPECT_EQ(Printer().PrinterIndex(), bobina);
   // A serial device leaves the selection alone too.
   test::TempDir dir;
   idle.DeviceName = dir / "arquivo.prn";
   idle.Open();
   idle.Close();
-  EXPECT_EQ(Printer().PrinterIndex(), 0);
+  EXPECT_EQ(Printer().PrinterIndex(), bobina);
 }
 
 TEST_F(Spooler, PausedQueueHoldsTheJobUntilResumed) {
-  cups_->Admin("cupsdisable Cozinha");
+  cups_.Admin("cupsdisable " + cozinha_);
   TTillvox printer;
-  printer.DeviceName = "Cozinha";
+  printer.DeviceName = cozinha_;
   printer.Open();
   printer.SendText("guardado");
   printer.Close();
   const int id = Printer().JobId();
   std::this_thread::sleep_for(500ms);
-  EXPECT_FALSE(cups_->JobCaptured(id)) << "a paused queue printed";
-  cups_->Admin("cupsenable Cozinha");
+  EXPECT_FALSE(cups_.JobCaptured(id)) << "a paused queue printed";
+  cups_.Admin("cupsenable " + cozinha_);
   EXPECT_EQ(LastJob().first, "guardado");
 }
 
 TEST_F(Spooler, QueueThatRejectsJobsAndQueueRemovedFailDistinctly) {
   TTillvox printer;
-  printer.DeviceName = "Cozinha";
-  Printer().SetPrinterIndex(0);
+  printer.DeviceName = cozinha_;
+  const int32_t bobina = Printer().IndexOfPrinter(bobina_);
+  Printer().SetPrinterIndex(bobina);
 
-  cups_->Admin("cupsreject Cozinha");
+  cups_.Admin("cupsreject " + cozinha_);
   EXPECT_EQ(ErrorOf<EPrinter>([&] { printer.Open(); }),
-            "Printer \"Cozinha\" refused the job: it is set not to accept jobs (cupsaccept lets it "
-            "accept them again)");
+            "Printer \"" + cozinha_ +
+                "\" refused the job: it is set not to accept jobs (cupsaccept lets it "
+                "accept them again)");
   EXPECT_FALSE(printer.Driver().IsOpen());
-  EXPECT_EQ(Printer().PrinterIndex(), 1);  // selected by the failed Open ...
+  EXPECT_EQ(Printer().PrinterIndex(), Printer().IndexOfPrinter(cozinha_));  // selected by the
+                                                                            // failed Open ...
   printer.Close();
-  EXPECT_EQ(Printer().PrinterIndex(), 0);  // ... and put back by Close
-  cups_->Admin("cupsaccept Cozinha");
+  EXPECT_EQ(Printer().PrinterIndex(), bobina);  // ... and put back by Close
+  cups_.Admin("cupsaccept " + cozinha_);
 
   // Removed after the list was read.
-  cups_->Admin("lpadmin -x Cozinha");
+  cups_.Admin("lpadmin -x " + cozinha_);
   EXPECT_EQ(ErrorOf<EPrinter>([&] { printer.Open(); }),
-            "Printer \"Cozinha\" is not installed: the spooler does not know it");
+            "Printer \"" + cozinha_ + "\" is not installed: the spooler does not know it");
   printer.Close();
-  cups_->AddRawQueue("Cozinha");
+  cups_.AddRawQueue(cozinha_);
 }
 
 TEST_F(Spooler, PrinterObjectRulesHold) {
   TPrinter& p = Printer();
-  EXPECT_EQ(ErrorOf<EPrinter>([&] { p.SetPrinterIndex(2); }), "Printer index out of range!");
+  const auto count = static_cast<int32_t>(p.Printers().size());
+  EXPECT_EQ(ErrorOf<EPrinter>([&] { p.SetPrinterIndex(count); }), "Printer index out of range!");
   EXPECT_EQ(ErrorOf<EPrinter>([&] { p.SetPrinterIndex(-2); }), "Printer index out of range!");
+  p.SetPrinterIndex(p.IndexOfPrinter(bobina_));
   {
     TVkPrinterStream stream(p, "Regras");
     EXPECT_TRUE(p.RawMode());
@@ -220,18 +250,20 @@ TEST_F(Spooler, RunCommandPrintsAScriptIntoAQueue) {
   const std::string script = testing::TempDir() + "/spooler-job.txt";
   test::WriteFile(script, "Print \"Olá\" 1\nSendBytes \"27,64\"\n");
   std::string output;
-  const int code = test::Shell(std::string(TILLVOX_BINARY_DIR "/bin/tillvox run --device bobina ") +
-                                   "--title \"Roteiro\" " + script,
+  std::string lower = bobina_;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const int code = test::Shell(std::string(TILLVOX_BINARY_DIR "/bin/tillvox run --device ") +
+                                   lower + " --title \"Roteiro\" " + script,
                                &output);
   EXPECT_EQ(code, 0) << output;
   // Another process's job: the newest capture is the one.
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Bobina", 0, CUPS_WHICHJOBS_ALL);
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, bobina_.c_str(), 0, CUPS_WHICHJOBS_ALL);
   int newest = 0;
   for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
   cupsFreeJobs(count, jobs);
   std::string bytes, title;
-  ASSERT_TRUE(cups_->WaitForJob(newest, bytes, title));
+  ASSERT_TRUE(cups_.WaitForJob(newest, bytes, title));
   EXPECT_EQ(Hex(bytes), "4f 6c e1 0d 0a 1b 40");
   EXPECT_EQ(title, "Roteiro");
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cups/cups.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "support/Devices.h"
 
@@ -17,35 +19,56 @@ namespace tillvox::test {
 class PrivateCups {
  public:
   // With a port, the scheduler is also a print server on 127.0.0.1:port.
-  explicit PrivateCups(int port = 0) : port_(port) {
+  explicit PrivateCups(int port = 0)
+      : owned_(std::make_unique<TempDir>()), dir_(owned_->Path()), port_(port) {
     const std::string script = TILLVOX_SOURCE_DIR "/tests/infra/cups.sh";
     std::string output;
     const std::string portArg = port != 0 ? " " + std::to_string(port) : "";
-    if (Shell(script + " start " + dir_.Path() + portArg, &output) != 0) {
+    if (Shell(script + " start " + dir_ + portArg, &output) != 0) {
       throw std::runtime_error("cannot start cupsd: " + output);
     }
-    // Child programs (lpadmin, lp) read the variable; libcups in this
-    // process caches the server, so it is told directly too.
-    ::setenv("CUPS_SERVER", Socket().c_str(), 1);
-    cupsSetServer(Socket().c_str());
+    Use();
   }
-  ~PrivateCups() { Stop(); }
+  // The running scheduler another program started in dir (the CTest
+  // fixture's); it is neither stopped nor signalled from here.
+  static std::unique_ptr<PrivateCups> Attach(const std::string& dir) {
+    if (::access((dir + "/cups.sock").c_str(), F_OK) != 0) {
+      throw std::runtime_error("no scheduler at " + dir + " (TILLVOX_TEST_CUPS): run the case " +
+                               "through ctest, which starts it, or without the variable");
+    }
+    return std::unique_ptr<PrivateCups>(new PrivateCups(dir));
+  }
+  ~PrivateCups() {
+    if (owned_) Stop();
+  }
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
 
-  void Stop() { Shell(TILLVOX_SOURCE_DIR "/tests/infra/cups.sh stop " + dir_.Path()); }
+  // Makes this scheduler the one this process and its children print to.
+  // Child programs (lpadmin, lp) read the variable; libcups in this process
+  // caches the server, so it is told directly too.
+  void Use() const {
+    ::setenv("CUPS_SERVER", Socket().c_str(), 1);
+    cupsSetServer(Socket().c_str());
+  }
+
+  void Stop() {
+    Owned();
+    Shell(TILLVOX_SOURCE_DIR "/tests/infra/cups.sh stop " + dir_);
+  }
 
   // Sends a signal to the scheduler (SIGSTOP freezes it, SIGCONT thaws it,
   // SIGKILL ends it without any cleanup).
   void Signal(int signal) const {
-    const std::string pid = ReadFile(dir_ / "cupsd.pid");
+    Owned();
+    const std::string pid = ReadFile(dir_ + "/cupsd.pid");
     if (!pid.empty()) ::kill(static_cast<pid_t>(std::stol(pid)), signal);
   }
 
-  std::string Socket() const { return dir_ / "cups.sock"; }
+  std::string Socket() const { return dir_ + "/cups.sock"; }
   // Where clients on other machines reach a print server.
   std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::string Out() const { return dir_ / "out"; }
+  std::string Out() const { return dir_ + "/out"; }
 
   // An enabled raw queue (no driver) that captures its jobs.
   void AddRawQueue(const std::string& name) const {
@@ -78,7 +101,15 @@ class PrivateCups {
   }
 
  private:
-  TempDir dir_;
+  explicit PrivateCups(std::string dir) : dir_(std::move(dir)) {}
+  // A scheduler other cases share must go on running for them.
+  void Owned() const {
+    if (!owned_)
+      throw std::logic_error("the shared scheduler is stopped by its CTest fixture only");
+  }
+
+  std::unique_ptr<TempDir> owned_;  // null for a scheduler attached to
+  std::string dir_;
   int port_ = 0;
 };
 
