@@ -159,6 +159,10 @@ constexpr Command kBematechSwitch[] = {
 // rev. 1.4, p. 30) and ESC * ! its 24-dot picture (MP-4200 TH Programmer's
 // Manual rev. 1.0, p. 26).
 constexpr Command kBematechOnly[] = {
+    // n/144 inch, not dots (MP-4200 TH Programmer's Manual rev. 1.0, p. 18;
+    // MP-4000 TH rev. 1.4, p. 24). The two give different least values (18
+    // and 16), so none is marked.
+    {"\x1b\x33"sv, Op::LineSpacing144, 1},
     {"\x1b\x61"sv, Op::Align, 1},
     {"\x1b\x34"sv, Op::ItalicOn, 0},
     {"\x1b\x35"sv, Op::ItalicOff, 0},

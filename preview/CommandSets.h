@@ -35,6 +35,7 @@ enum class Op : uint8_t {
   ReverseFeed,  // ESC e n / ESC K n: lines or dots back, not drawable
   LineSpacing,
   LineSpacing180,
+  LineSpacing144,  // ESC/Bema: n/144 inch
   LineSpacingEighth,
   DefaultSpacing,
   Drawer,

@@ -116,7 +116,7 @@ constexpr Interpreter::HandlerTable Interpreter::Handlers() {
        Op::WideOn,          Op::WideOff},
       &Interpreter::Style);
   set({Op::FeedLines, Op::FeedDots, Op::FeedDots180, Op::ReverseFeed, Op::LineSpacing,
-       Op::LineSpacing180, Op::LineSpacingEighth, Op::DefaultSpacing},
+       Op::LineSpacing180, Op::LineSpacing144, Op::LineSpacingEighth, Op::DefaultSpacing},
       &Interpreter::Feed);
   set({Op::Align, Op::AbsolutePosition, Op::RelativePosition, Op::LeftMargin, Op::AreaWidth,
        Op::TabStops},
@@ -297,6 +297,9 @@ size_t Interpreter::Feed(const Command& c, std::string_view rest, std::string_vi
       break;
     case Op::LineSpacing180:
       mode_.LineSpacing = P(p, 0) * 203.0 / 180.0;
+      break;
+    case Op::LineSpacing144:
+      mode_.LineSpacing = P(p, 0) * 203.0 / 144.0;
       break;
     case Op::LineSpacingEighth:
       mode_.LineSpacing = 203.0 / 8.0;

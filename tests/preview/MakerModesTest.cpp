@@ -55,6 +55,29 @@ TEST(PreviewMakerModes, BematechSwitchStartsTheSetAfresh) {
   EXPECT_EQ(g.Code, U'τ');
 }
 
+// ESC 3 n is n/144 inch in ESC/Bema (MP-4200 TH Programmer's Manual rev.
+// 1.0, p. 18) and n dots in ESC/POS; 36 is past the 24-dot font in both.
+TEST(PreviewMakerModes, BematechLineSpacingInEachSetsUnit) {
+  struct Case {
+    const char* name;
+    std::string set;
+    double spacing;  // dots
+  };
+  const Case cases[] = {
+      {"ESC/Bema", "", 36 * 203.0 / 144},
+      {"ESC/POS", "\x1d\xf9\x20\x31"s, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TReceipt r = InterpretReceipt(Profile(TCommandSet::Bematech), c.set +
+                                                                            "\x1b\x33\x24"
+                                                                            "A\nB\n"s);
+    EXPECT_TRUE(r.Marks.empty());
+    ASSERT_EQ(r.Lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.Lines[1].Bottom - r.Lines[0].Bottom, c.spacing);
+  }
+}
+
 // Daruma's SO and DC4: expanded letters, then normal ones on the same line.
 TEST(PreviewMakerModes, DarumaExpandedBySoAndDc4) {
   const TReceipt r = InterpretReceipt(Profile(TCommandSet::Daruma),
