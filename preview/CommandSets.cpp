@@ -163,6 +163,9 @@ constexpr Command kBematechOnly[] = {
     // MP-4000 TH rev. 1.4, p. 24). The two give different least values (18
     // and 16), so none is marked.
     {"\x1b\x33"sv, Op::LineSpacing144, 1},
+    // ESC W takes n = 0/1 or 30h/31h (MP-4200 TH rev. 1.0, p. 25); another
+    // byte is not read as its n.
+    {"\x1bW"sv, Op::DoubleWidthSwitch, 1},
     {"\x1b\x61"sv, Op::Align, 1},
     {"\x1b\x34"sv, Op::ItalicOn, 0},
     {"\x1b\x35"sv, Op::ItalicOff, 0},

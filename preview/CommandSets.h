@@ -71,6 +71,7 @@ enum class Op : uint8_t {
   Condensed,
   CancelCondensed,
   DoubleWidth,
+  DoubleWidthSwitch,  // ESC/Bema ESC W n: n 0/1 or 30h/31h only
   Pitch10,
   Pitch12,
   Pitch15,

@@ -109,11 +109,11 @@ constexpr Interpreter::HandlerTable Interpreter::Handlers() {
   set({Op::LineFeed, Op::CarriageReturn, Op::Tab, Op::FormFeed, Op::Init, Op::Silent,
        Op::LengthPrefixed, Op::RealTimeDle, Op::CommandSetSwitch},
       &Interpreter::Flow);
-  set({Op::PrintMode,       Op::BoldParam,   Op::BoldOn,     Op::BoldOff,    Op::ItalicParam,
-       Op::ItalicOn,        Op::ItalicOff,   Op::Underline,  Op::FontSelect, Op::CharSize,
-       Op::CharSpacing,     Op::Reverse,     Op::UpsideDown, Op::Rotate,     Op::Condensed,
-       Op::CancelCondensed, Op::DoubleWidth, Op::Pitch10,    Op::Pitch12,    Op::Pitch15,
-       Op::WideOn,          Op::WideOff},
+  set({Op::PrintMode,       Op::BoldParam,   Op::BoldOn,           Op::BoldOff,    Op::ItalicParam,
+       Op::ItalicOn,        Op::ItalicOff,   Op::Underline,        Op::FontSelect, Op::CharSize,
+       Op::CharSpacing,     Op::Reverse,     Op::UpsideDown,       Op::Rotate,     Op::Condensed,
+       Op::CancelCondensed, Op::DoubleWidth, Op::Pitch10,          Op::Pitch12,    Op::Pitch15,
+       Op::WideOn,          Op::WideOff,     Op::DoubleWidthSwitch},
       &Interpreter::Style);
   set({Op::FeedLines, Op::FeedDots, Op::FeedDots180, Op::ReverseFeed, Op::LineSpacing,
        Op::LineSpacing180, Op::LineSpacing144, Op::LineSpacingEighth, Op::DefaultSpacing},
@@ -258,6 +258,13 @@ size_t Interpreter::Style(const Command& c, std::string_view rest, std::string_v
       break;
     case Op::DoubleWidth:
       mode_.WidthMul = P(p, 0) & 1 ? 2 : 1;
+      break;
+    case Op::DoubleWidthSwitch:
+      if (P(p, 0) <= 1 || P(p, 0) == '0' || P(p, 0) == '1') {
+        mode_.WidthMul = P(p, 0) & 1 ? 2 : 1;
+      } else {
+        Unfit(c, rest);
+      }
       break;
     case Op::WideOn:
     case Op::WideOff:

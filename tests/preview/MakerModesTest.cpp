@@ -107,6 +107,8 @@ TEST(PreviewMakerModes, UnfitParametersAreMarkedNotEaten) {
       {TCommandSet::Bematech, "\x1d\xf9\x20\x02"s, "parâmetro inválido: 1D F9 20 02"},
       {TCommandSet::Bematech, "\x1d\xf9\x35\x32"s, "parâmetro inválido: 1D F9 35 32"},
       {TCommandSet::Bematech, "\x1d\xf9\x1f\x30"s, "parâmetro inválido: 1D F9 1F 30"},
+      // ESC/Bema's ESC W n takes 0/1 or '0'/'1' only.
+      {TCommandSet::Bematech, "\x1bW"s, "parâmetro inválido: 1B 57 64"},
       // ESC/Bema's ESC * has the 24-dot double density (m = 33) only.
       {TCommandSet::Bematech, "\x1b*\x00\x00\x00"s, "parâmetro inválido: 1B 2A 00 00 00"},
   };
