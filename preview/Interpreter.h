@@ -62,7 +62,7 @@ struct PrintMode {
   bool HriSmall = false;
   int QrModule = 3;
   TQrLevel QrLevel = TQrLevel::L;
-  int QrModel = 2;  // 1, 2, or 3 for Micro QR
+  int QrModel = 2;  // 1 or 2
   const TCharTable* Table = nullptr;
   int NationalSet = 0;
   std::vector<double> TabStops;  // dots from the margin; empty = every 8 columns

@@ -186,19 +186,13 @@ void Interpreter::PlaceQr(std::string_view data, int module, TQrLevel level) {
   PlaceMatrix(symbol, module, module);
 }
 
-// Model 2 and Micro QR are drawn. Neither libqrencode nor zint (nor another
-// library Debian has) draws model 1, and a model 2 symbol in its place would
-// read back as if the printer printed it: the print is marked, nothing drawn.
+// Neither libqrencode nor zint (nor another library Debian has) draws QR
+// model 1, and a model 2 symbol in its place would read back as if the
+// printer printed it: the print is marked, nothing drawn.
 void Interpreter::PrintStoredQr(std::string_view command) {
   if (mode_.QrModel == 2) return PlaceQr(qrData_, mode_.QrModule, mode_.QrLevel);
   FlushLineIfPending();
-  if (mode_.QrModel == 1) {
-    return Problem(FormatMessage(SQrModelNotDrawn.Value(), HexBytes(command)));
-  }
-  if (qrData_.empty()) return Problem(FormatMessage(SSymbolEmpty.Value(), "Micro QR"));
-  const TSymbol symbol = EncodeMicroQr(qrData_, mode_.QrLevel);
-  if (!symbol.Ok) return Problem(FormatMessage(SSymbolFailed.Value(), "Micro QR", symbol.Error));
-  PlaceMatrix(symbol, mode_.QrModule, mode_.QrModule);
+  Problem(FormatMessage(SQrModelNotDrawn.Value(), HexBytes(command)));
 }
 
 // GS k m ...: ESC/POS bar codes, drawn by zint.
@@ -330,8 +324,10 @@ template <typename Arg, typename Fail>
 void Interpreter::Qr2d(int fn, const Arg& arg, std::string_view body, std::string_view command,
                        const Fail& invalid) {
   switch (fn) {
-    case 65:  // model: 49 model 1, 50 model 2, 51 Micro QR
-      if (arg(2) >= 49 && arg(2) <= 51) {
+    // Model: n1 49 for model 1, 50 for model 2, and n2 0 (Epson TM-T81
+    // Specification, GS ( k function 165).
+    case 65:
+      if ((arg(2) == 49 || arg(2) == 50) && arg(3) == 0) {
         mode_.QrModel = arg(2) - 48;
       } else {
         invalid();

@@ -123,52 +123,23 @@ TSymbol EncodeZint(TZintKind kind, std::string_view data, TZintOptions options) 
 
 TSymbol EncodeCode128(std::string_view data) { return EncodeZint(TZintKind::Code128, data); }
 
-namespace {
-
-constexpr QRecLevel kQrLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
-
-TSymbol FromQrencode(const QRcode& code) {
-  TSymbol out;
-  out.Ok = true;
-  out.Width = code.width;
-  out.Rows = code.width;
-  out.Modules.resize(static_cast<size_t>(code.width) * code.width);
-  for (size_t i = 0; i < out.Modules.size(); ++i) out.Modules[i] = (code.data[i] & 1) != 0;
-  return out;
-}
-
-}  // namespace
-
 TSymbol EncodeQr(std::string_view data, TQrLevel level) {
   TSymbol out;
+  static constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
   const std::unique_ptr<QRcode, void (*)(QRcode*)> code(
       QRcode_encodeData(static_cast<int>(data.size()),
                         reinterpret_cast<const unsigned char*>(data.data()), 0,
-                        kQrLevels[static_cast<int>(level)]),
+                        kLevels[static_cast<int>(level)]),
       &QRcode_free);
   if (!code) {
     out.Error = data.size() > 2953 ? "dados demais para um QR code" : "dados não codificáveis";
     return out;
   }
-  return FromQrencode(*code);
-}
-
-// The smallest of the four Micro QR versions that holds the data.
-TSymbol EncodeMicroQr(std::string_view data, TQrLevel level) {
-  TSymbol out;
-  if (level == TQrLevel::H) {
-    out.Error = "o nível de correção H não existe no Micro QR";
-    return out;
-  }
-  for (int version = 1; version <= 4; ++version) {
-    const std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-        QRcode_encodeDataMQR(static_cast<int>(data.size()),
-                             reinterpret_cast<const unsigned char*>(data.data()), version,
-                             kQrLevels[static_cast<int>(level)]),
-        &QRcode_free);
-    if (code) return FromQrencode(*code);
-  }
-  out.Error = "dados demais para um Micro QR";
+  out.Ok = true;
+  out.Width = code->width;
+  out.Rows = code->width;
+  out.Modules.resize(static_cast<size_t>(code->width) * code->width);
+  for (size_t i = 0; i < out.Modules.size(); ++i) out.Modules[i] = (code->data[i] & 1) != 0;
   return out;
 }
 

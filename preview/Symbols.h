@@ -55,7 +55,5 @@ TSymbol EncodeZint(TZintKind kind, std::string_view data, TZintOptions options =
 TSymbol EncodeCode128(std::string_view data);
 // QR code (model 2) of the data bytes in 8-bit mode at the given level.
 TSymbol EncodeQr(std::string_view data, TQrLevel level);
-// Micro QR of the data bytes, in the smallest version that holds them.
-TSymbol EncodeMicroQr(std::string_view data, TQrLevel level);
 
 }  // namespace tillvox::preview

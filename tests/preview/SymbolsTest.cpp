@@ -182,9 +182,10 @@ TEST(PreviewSymbols, MaxiCodeDecodes) {
   }
 }
 
-// The QR model last chosen: model 2 and Micro QR are drawn and read back;
-// model 1, which no library at hand draws, is marked and not drawn as a
-// model 2 that would read back as if printed. ESC @ returns to model 2.
+// The QR model last chosen: model 2 is drawn and read back; model 1, which
+// no library at hand draws, is marked and not drawn as a model 2 that would
+// read back as if printed. ESC @ returns to model 2; a model byte that is
+// not 49 or 50 (51 is Micro QR on a few other printers) leaves it as it was.
 TEST(PreviewSymbols, QrCodesInTheModelChosen) {
   const std::string data = "Tillvox 123";
   const std::string store = "\x1d(k"s + Len16(data.size() + 3) + "1P0" + data;
@@ -195,28 +196,21 @@ TEST(PreviewSymbols, QrCodesInTheModelChosen) {
     const char* name;
     TCommandSet set;
     std::string bytes;
-    std::string mark;  // "" when drawn
-    std::string qr, microQr;
+    std::string mark;  // "" for none
+    bool drawn;
   };
   const Case cases[] = {
       {"model 1", TCommandSet::EscPos, model1 + store + print,
-       "QR modelo 1 não desenhado (a pré-visualização desenha o modelo 2 e o Micro QR): "
-       "1D 28 6B 03 00 31 51 30",
-       "", ""},
-      {"model 1 then ESC @", TCommandSet::EscPos, model1 + "\x1b@" + store + print, "", data, ""},
-      {"Micro QR", TCommandSet::EscPos,
-       "\x1d(k\x04\x00\x31\x41\x33\x00\x1d(k\x03\x00\x31\x43\x06"s + store + print, "", "", data},
-      {"Micro QR at level H", TCommandSet::EscPos,
-       "\x1d(k\x04\x00\x31\x41\x33\x00\x1d(k\x03\x00\x31\x45\x33"s + store + print,
-       "Micro QR não impresso: o nível de correção H não existe no Micro QR", "", ""},
-      {"no model 4", TCommandSet::EscPos, "\x1d(k\x04\x00\x31\x41\x34\x00"s + store + print,
-       "parâmetro inválido: 1D 28 6B 04 00 31 41 34 00", data, ""},
+       "QR modelo 1 não desenhado (só o modelo 2 é desenhado): 1D 28 6B 03 00 31 51 30", false},
+      {"model 1 then ESC @", TCommandSet::EscPos, model1 + "\x1b@" + store + print, "", true},
+      {"Micro QR", TCommandSet::EscPos, "\x1d(k\x04\x00\x31\x41\x33\x00"s + store + print,
+       "parâmetro inválido: 1D 28 6B 04 00 31 41 33 00", true},
+      {"n2 not 0", TCommandSet::EscPos, "\x1d(k\x04\x00\x31\x41\x31\x01"s + store + print,
+       "parâmetro inválido: 1D 28 6B 04 00 31 41 31 01", true},
       {"Star model 1", TCommandSet::StarLine, "\x1b\x1dyS0\x01"s + starData + "\x1b\x1dyP",
-       "QR modelo 1 não desenhado (a pré-visualização desenha o modelo 2 e o Micro QR): "
-       "1B 1D 79 50",
-       "", ""},
+       "QR modelo 1 não desenhado (só o modelo 2 é desenhado): 1B 1D 79 50", false},
       {"Star model 2", TCommandSet::StarLine,
-       "\x1b\x1dyS0\x01\x1b\x1dyS0\x02"s + starData + "\x1b\x1dyP", "", data, ""},
+       "\x1b\x1dyS0\x01\x1b\x1dyS0\x02"s + starData + "\x1b\x1dyP", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,9 +221,8 @@ TEST(PreviewSymbols, QrCodesInTheModelChosen) {
               c.mark.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.mark});
     EXPECT_NE(FindLine(r, "antes"), nullptr);
     EXPECT_NE(FindLine(r, "depois"), nullptr);
-    EXPECT_EQ(r.Matrices.size(), c.qr.empty() && c.microQr.empty() ? 0u : 1u);
-    EXPECT_EQ(ZxingData(r, ZXing::BarcodeFormat::QRCode), c.qr);
-    EXPECT_EQ(ZxingData(r, ZXing::BarcodeFormat::MicroQRCode), c.microQr);
+    EXPECT_EQ(r.Matrices.size(), c.drawn ? 1u : 0u);
+    EXPECT_EQ(ZxingData(r, ZXing::BarcodeFormat::QRCode), c.drawn ? data : "");
   }
 }
 
