@@ -177,11 +177,15 @@ constexpr Command kBematechOnly[] = {
     {"\x1dv0"sv, Op::RasterImage, 0},
 };
 
-// Daruma. SO starts the expanded mode and DC4 the normal one (Manual da
+// Daruma. SO starts the expanded mode and DC4 the normal one, DC1 and DC3
+// the emphasized mode and its end; BEL sounds the buzzer (Manual da
 // impressora DR700, rev. 06, command table).
 constexpr Command kDarumaOnly[] = {
     {"\x0e"sv, Op::WideOn, 0},
     {"\x14"sv, Op::WideOff, 0},
+    {"\x11"sv, Op::BoldOn, 0},
+    {"\x13"sv, Op::BoldOff, 0},
+    {"\x07"sv, Op::Silent, 0},
     {"\x1b!"sv, Op::PrintMode, 1},
     {"\x1b\x34"sv, Op::ItalicParam, 1},
     {"\x1bj"sv, Op::Align, 1},

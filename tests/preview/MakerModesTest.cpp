@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "PreviewSupport.h"
 
@@ -78,19 +79,25 @@ TEST(PreviewMakerModes, BematechLineSpacingInEachSetsUnit) {
   }
 }
 
-// Daruma's SO and DC4: expanded letters, then normal ones on the same line.
-TEST(PreviewMakerModes, DarumaExpandedBySoAndDc4) {
+// Daruma's control codes (Manual da impressora DR700, rev. 06): SO and DC4
+// expanded and normal letters, DC1 and DC3 bold on and off, BEL only sounds.
+TEST(PreviewMakerModes, DarumaControlCodes) {
   const TReceipt r = InterpretReceipt(Profile(TCommandSet::Daruma),
                                       "\x0e"
-                                      "AB"
-                                      "\x14"
+                                      "A\x11"
+                                      "B"
+                                      "\x14\x13\x07"
                                       "C\n"s);
   EXPECT_TRUE(r.Marks.empty());
   ASSERT_EQ(r.Lines.size(), 1u);
   ASSERT_EQ(LineText(r.Lines[0]), "ABC");
-  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[0].Width, 24);
-  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[1].Width, 24);
-  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[2].Width, 12);
+  const std::vector<TGlyph>& g = r.Lines[0].Glyphs;
+  EXPECT_DOUBLE_EQ(g[0].Width, 24);
+  EXPECT_DOUBLE_EQ(g[1].Width, 24);
+  EXPECT_DOUBLE_EQ(g[2].Width, 12);
+  EXPECT_EQ(g[0].Style, 0);
+  EXPECT_EQ(g[1].Style, gsBold);
+  EXPECT_EQ(g[2].Style, 0);
 }
 
 // A parameter the printer does not take is marked with its bytes; the text
