@@ -70,9 +70,8 @@ TEST(PreviewMakerModes, BematechLineSpacingInEachSetsUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TReceipt r = InterpretReceipt(Profile(TCommandSet::Bematech), c.set +
-                                                                            "\x1b\x33\x24"
-                                                                            "A\nB\n"s);
+    // ESC 3 36 ($), then two lines.
+    const TReceipt r = InterpretReceipt(Profile(TCommandSet::Bematech), c.set + "\x1b\x33$A\nB\n"s);
     EXPECT_TRUE(r.Marks.empty());
     ASSERT_EQ(r.Lines.size(), 2u);
     EXPECT_DOUBLE_EQ(r.Lines[1].Bottom - r.Lines[0].Bottom, c.spacing);
