@@ -161,6 +161,13 @@ constexpr Command kBematechSwitch[] = {
 // rev. 1.4, p. 30) and ESC * ! its 24-dot picture (MP-4200 TH Programmer's
 // Manual rev. 1.0, p. 26).
 constexpr Command kBematechOnly[] = {
+    // n/144 inch, not dots (MP-4200 TH Programmer's Manual rev. 1.0, p. 18;
+    // MP-4000 TH rev. 1.4, p. 24). The two give different least values (18
+    // and 16), so none is marked.
+    {"\x1b\x33"sv, Op::LineSpacing144, 1},
+    // ESC W takes n = 0/1 or 30h/31h (MP-4200 TH rev. 1.0, p. 25); another
+    // byte is not read as its n.
+    {"\x1bW"sv, Op::DoubleWidthSwitch, 1},
     {"\x1b\x61"sv, Op::Align, 1},
     {"\x1b\x34"sv, Op::ItalicOn, 0},
     {"\x1b\x35"sv, Op::ItalicOff, 0},
@@ -172,11 +179,15 @@ constexpr Command kBematechOnly[] = {
     {"\x1dv0"sv, Op::RasterImage, 0},
 };
 
-// Daruma. SO starts the expanded mode and DC4 the normal one (Manual da
+// Daruma. SO starts the expanded mode and DC4 the normal one, DC1 and DC3
+// the emphasized mode and its end; BEL sounds the buzzer (Manual da
 // impressora DR700, rev. 06, command table).
 constexpr Command kDarumaOnly[] = {
     {"\x0e"sv, Op::WideOn, 0},
     {"\x14"sv, Op::WideOff, 0},
+    {"\x11"sv, Op::BoldOn, 0},
+    {"\x13"sv, Op::BoldOff, 0},
+    {"\x07"sv, Op::Silent, 0},
     {"\x1b!"sv, Op::PrintMode, 1},
     {"\x1b\x34"sv, Op::ItalicParam, 1},
     {"\x1bj"sv, Op::Align, 1},

@@ -35,6 +35,7 @@ enum class Op : uint8_t {
   ReverseFeed,  // ESC e n / ESC K n: lines or dots back, not drawable
   LineSpacing,
   LineSpacing180,
+  LineSpacing144,  // ESC/Bema: n/144 inch
   LineSpacingEighth,
   DefaultSpacing,
   Drawer,
@@ -70,6 +71,7 @@ enum class Op : uint8_t {
   Condensed,
   CancelCondensed,
   DoubleWidth,
+  DoubleWidthSwitch,  // ESC/Bema ESC W n: n 0/1 or 30h/31h only
   Pitch10,
   Pitch12,
   Pitch15,

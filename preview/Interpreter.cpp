@@ -109,14 +109,14 @@ constexpr Interpreter::HandlerTable Interpreter::Handlers() {
   set({Op::LineFeed, Op::CarriageReturn, Op::Tab, Op::FormFeed, Op::Init, Op::Silent,
        Op::LengthPrefixed, Op::RealTimeDle, Op::CommandSetSwitch},
       &Interpreter::Flow);
-  set({Op::PrintMode,       Op::BoldParam,   Op::BoldOn,     Op::BoldOff,    Op::ItalicParam,
-       Op::ItalicOn,        Op::ItalicOff,   Op::Underline,  Op::FontSelect, Op::CharSize,
-       Op::CharSpacing,     Op::Reverse,     Op::UpsideDown, Op::Rotate,     Op::Condensed,
-       Op::CancelCondensed, Op::DoubleWidth, Op::Pitch10,    Op::Pitch12,    Op::Pitch15,
-       Op::WideOn,          Op::WideOff},
+  set({Op::PrintMode,       Op::BoldParam,   Op::BoldOn,           Op::BoldOff,    Op::ItalicParam,
+       Op::ItalicOn,        Op::ItalicOff,   Op::Underline,        Op::FontSelect, Op::CharSize,
+       Op::CharSpacing,     Op::Reverse,     Op::UpsideDown,       Op::Rotate,     Op::Condensed,
+       Op::CancelCondensed, Op::DoubleWidth, Op::Pitch10,          Op::Pitch12,    Op::Pitch15,
+       Op::WideOn,          Op::WideOff,     Op::DoubleWidthSwitch},
       &Interpreter::Style);
   set({Op::FeedLines, Op::FeedDots, Op::FeedDots180, Op::ReverseFeed, Op::LineSpacing,
-       Op::LineSpacing180, Op::LineSpacingEighth, Op::DefaultSpacing},
+       Op::LineSpacing180, Op::LineSpacing144, Op::LineSpacingEighth, Op::DefaultSpacing},
       &Interpreter::Feed);
   set({Op::Align, Op::AbsolutePosition, Op::RelativePosition, Op::LeftMargin, Op::AreaWidth,
        Op::TabStops},
@@ -259,6 +259,13 @@ size_t Interpreter::Style(const Command& c, std::string_view rest, std::string_v
     case Op::DoubleWidth:
       mode_.WidthMul = P(p, 0) & 1 ? 2 : 1;
       break;
+    case Op::DoubleWidthSwitch:
+      if (P(p, 0) <= 1 || P(p, 0) == '0' || P(p, 0) == '1') {
+        mode_.WidthMul = P(p, 0) & 1 ? 2 : 1;
+      } else {
+        Unfit(c, rest);
+      }
+      break;
     case Op::WideOn:
     case Op::WideOff:
       mode_.WidthMul = c.Action == Op::WideOn ? 2 : 1;
@@ -297,6 +304,9 @@ size_t Interpreter::Feed(const Command& c, std::string_view rest, std::string_vi
       break;
     case Op::LineSpacing180:
       mode_.LineSpacing = P(p, 0) * 203.0 / 180.0;
+      break;
+    case Op::LineSpacing144:
+      mode_.LineSpacing = P(p, 0) * 203.0 / 144.0;
       break;
     case Op::LineSpacingEighth:
       mode_.LineSpacing = 203.0 / 8.0;

@@ -63,6 +63,7 @@ struct PrintMode {
   bool HriSmall = false;
   int QrModule = 3;
   TQrLevel QrLevel = TQrLevel::L;
+  int QrModel = 2;  // 1 or 2
   const TCharTable* Table = nullptr;
   int NationalSet = 0;
   std::vector<double> TabStops;  // dots from the margin; empty = every 8 columns
@@ -142,7 +143,7 @@ extern TResourceString SSymbolFailed;
 extern TResourceString SCode128Automatic;
 extern TResourceString SCode128Selection;
 extern TResourceString SCode128SetC;
-extern TResourceString SQrModel;
+extern TResourceString SQrModelNotDrawn;
 
 // Up to 12 bytes in hex, for marks.
 std::string HexBytes(std::string_view bytes);
@@ -240,13 +241,16 @@ class Interpreter {
   void PlaceHri(const std::string& text, double barsX, double barsWidth, bool small);
   void PlaceMatrix(const TSymbol& symbol, int moduleWidth, int moduleHeight);
   void PlaceQr(std::string_view data, int module, TQrLevel level);
+  // The QR of GS ( k and Star's ESC GS y, in the model last chosen.
+  void PrintStoredQr(std::string_view command);
   void PlaceLinear(TZintKind kind, const char* name, std::string_view data, int module, int height,
                    int hri, bool hriSmall);
   size_t BarcodeGs(std::string_view rest, size_t code);
   size_t Code128Gs(std::string_view data, size_t total);
   size_t Symbol2dGs(std::string_view rest, size_t code);
   template <typename Arg, typename Fail>
-  void Qr2d(int fn, const Arg& arg, std::string_view body, const Fail& invalid);
+  void Qr2d(int fn, const Arg& arg, std::string_view body, std::string_view command,
+            const Fail& invalid);
   template <typename Arg, typename Fail>
   void Pdf417(int fn, const Arg& arg, std::string_view body, const Fail& invalid);
   template <typename Arg, typename Fail>

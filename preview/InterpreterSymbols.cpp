@@ -185,6 +185,15 @@ void Interpreter::PlaceQr(std::string_view data, int module, TQrLevel level) {
   PlaceMatrix(symbol, module, module);
 }
 
+// Neither libqrencode nor zint (nor another library Debian has) draws QR
+// model 1, and a model 2 symbol in its place would read back as if the
+// printer printed it: the print is marked, nothing drawn.
+void Interpreter::PrintStoredQr(std::string_view command) {
+  if (mode_.QrModel == 2) return PlaceQr(qrData_, mode_.QrModule, mode_.QrLevel);
+  FlushLineIfPending();
+  Problem(FormatMessage(SQrModelNotDrawn.Value(), HexBytes(command)));
+}
+
 // GS k m ...: ESC/POS bar codes, drawn by zint.
 size_t Interpreter::BarcodeGs(std::string_view rest, size_t code) {
   if (rest.size() <= code) return IncompleteAll(rest);
@@ -268,7 +277,6 @@ size_t Interpreter::Code128Gs(std::string_view data, size_t total) {
   return total;
 }
 
-// GS ( k pL pH cn fn ...: two-dimensional symbols; QR (cn 49) is drawn.
 // GS ( k pL pH cn fn ...: two-dimensional symbols: QR (cn 49) by
 // libqrencode, PDF417 (48), Aztec (53) and Data Matrix (54) by zint.
 size_t Interpreter::Symbol2dGs(std::string_view rest, size_t code) {
@@ -288,7 +296,7 @@ size_t Interpreter::Symbol2dGs(std::string_view rest, size_t code) {
   const auto invalid = [&] { Invalid(rest, std::min<size_t>(total, code + 2 + 8)); };
   switch (cn) {
     case 49:
-      Qr2d(fn, arg, body, invalid);
+      Qr2d(fn, arg, body, rest.substr(0, total), invalid);
       break;
     case 48:
       Pdf417(fn, arg, body, invalid);
@@ -312,10 +320,17 @@ size_t Interpreter::Symbol2dGs(std::string_view rest, size_t code) {
 }
 
 template <typename Arg, typename Fail>
-void Interpreter::Qr2d(int fn, const Arg& arg, std::string_view body, const Fail& invalid) {
+void Interpreter::Qr2d(int fn, const Arg& arg, std::string_view body, std::string_view command,
+                       const Fail& invalid) {
   switch (fn) {
-    case 65:  // model
-      if (arg(2) != 50) Problem(FormatMessage(SQrModel.Value(), arg(2) - 48));
+    // Model: n1 49 for model 1, 50 for model 2, and n2 0 (Epson TM-T81
+    // Specification, GS ( k function 165).
+    case 65:
+      if ((arg(2) == 49 || arg(2) == 50) && arg(3) == 0) {
+        mode_.QrModel = arg(2) - 48;
+      } else {
+        invalid();
+      }
       break;
     case 67:  // module size
       if (arg(2) >= 1 && arg(2) <= 16) {
@@ -339,7 +354,7 @@ void Interpreter::Qr2d(int fn, const Arg& arg, std::string_view body, const Fail
       }
       break;
     case 81:  // print
-      PlaceQr(qrData_, mode_.QrModule, mode_.QrLevel);
+      PrintStoredQr(command);
       break;
     case 82:  // size query
       break;

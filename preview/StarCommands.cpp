@@ -315,7 +315,7 @@ size_t Interpreter::StarQr(std::string_view rest, size_t code) {
   if (rest.size() <= code) return IncompleteAll(rest);
   const char fn = rest[code];
   if (fn == 'P') {
-    PlaceQr(qrData_, mode_.QrModule, mode_.QrLevel);
+    PrintStoredQr(rest.substr(0, code + 1));
     return code + 1;
   }
   if (fn == 'I') return code + 1;  // information request: nothing on paper
@@ -325,7 +325,7 @@ size_t Interpreter::StarQr(std::string_view rest, size_t code) {
     const auto value = static_cast<unsigned char>(rest[code + 2]);
     const size_t total = code + 3;
     if (what == '0' && (value == 1 || value == 2)) {
-      if (value != 2) Problem(FormatMessage(SQrModel.Value(), static_cast<int>(value)));
+      mode_.QrModel = value;
     } else if (what == '1' && value <= 3) {
       mode_.QrLevel = static_cast<TQrLevel>(value);
     } else if (what == '2' && value >= 1 && value <= 8) {

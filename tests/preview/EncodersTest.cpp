@@ -17,6 +17,31 @@ namespace {
 
 using namespace std::string_literals;
 
+// The logo of the makers' jobs in make-fixtures.mjs: a ring around a
+// square, 48 x 48, one byte a dot.
+std::vector<uint8_t> SmallLogo() {
+  std::vector<uint8_t> logo(48 * 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const double r2 = (x - 23.5) * (x - 23.5) + (y - 23.5) * (y - 23.5);
+      logo[y * 48 + x] =
+          (r2 > 19 * 19 && r2 < 23 * 23) || (std::abs(x - 23.5) < 8 && std::abs(y - 23.5) < 8);
+    }
+  }
+  return logo;
+}
+
+// The dots of two 48 x 24 bands of ESC *, top one first; empty when a band
+// has another size.
+std::vector<uint8_t> BandDots(const TRaster& top, const TRaster& bottom) {
+  std::vector<uint8_t> dots;
+  for (const TRaster* band : {&top, &bottom}) {
+    if (band->Width != 48 || band->Height != 24) return {};
+    for (uint8_t d : band->Dots) dots.push_back(d != 0);
+  }
+  return dots;
+}
+
 TEST(PreviewEncoders, OtherEncodersReceiptsRenderWhole) {
   struct Case {
     const char* file;
@@ -130,15 +155,7 @@ TEST(PreviewEncoders, BematechJobFollowsItsCommandSetSwitches) {
     }
   }
 
-  // The logo the script draws: a ring around a square, 48 x 48.
-  std::vector<uint8_t> logo(48 * 48);
-  for (int y = 0; y < 48; ++y) {
-    for (int x = 0; x < 48; ++x) {
-      const double r2 = (x - 23.5) * (x - 23.5) + (y - 23.5) * (y - 23.5);
-      logo[y * 48 + x] =
-          (r2 > 19 * 19 && r2 < 23 * 23) || (std::abs(x - 23.5) < 8 && std::abs(y - 23.5) < 8);
-    }
-  }
+  const std::vector<uint8_t> logo = SmallLogo();
   // Two pictures of two bands each: centred under ESC/Bema, at the margin
   // under ESC/POS, each band right under the one before.
   ASSERT_EQ(r.Rasters.size(), 4u);
@@ -149,13 +166,66 @@ TEST(PreviewEncoders, BematechJobFollowsItsCommandSetSwitches) {
     EXPECT_EQ(top.X, picture == 0 ? (r.PaperWidth - 48) / 2 : 0);
     EXPECT_EQ(bottom.X, top.X);
     EXPECT_EQ(bottom.Y, top.Y + top.Height);
-    std::vector<uint8_t> dots;
-    for (const TRaster* band : {&top, &bottom}) {
-      ASSERT_EQ(band->Width, 48);
-      ASSERT_EQ(band->Height, 24);
-      for (uint8_t d : band->Dots) dots.push_back(d != 0);
+    EXPECT_EQ(BandDots(top, bottom), logo);
+  }
+}
+
+// escpos-buffer's Daruma DR800 and Diebold IM453 jobs, whose makers' manuals
+// were not at hand for every command (fixtures/escpos-buffer-makers.md lists
+// them): the lines whose commands are settled print with their styles, a
+// command without its parameter leaves the next letter as text, and the
+// Diebold's ESC * ! logo comes out dot for dot. Unsettled commands stay
+// marked; this does not require a clean receipt.
+TEST(PreviewEncoders, MakersJobsWhereTheReadingIsSettled) {
+  struct Line {
+    const char* text;
+    uint8_t style;
+    uint8_t underline;
+    double widthMul, height;
+  };
+  struct Case {
+    const char* file;
+    const char* model;
+    std::vector<Line> lines;
+    bool logo;  // two bands of ESC * !, centred
+  };
+  const Case cases[] = {
+      {"escpos-buffer-dr800.bin",
+       "Daruma DR800",
+       {{"Negrito", gsBold, 0, 1, 24},
+        {"Sublinhado", 0, 1, 1, 24},
+        // ESC 4 without its n: marked, and the I stays text.
+        {"Italico", 0, 0, 1, 24},
+        {"Largo", 0, 0, 2, 24}},
+       false},
+      {"escpos-buffer-im453.bin",
+       "Diebold Procomp IM4X3T_A",
+       {{"Sublinhado", 0, 1, 1, 24}, {"Grande", 0, 0, 2, 48}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = tillvox::test::ReadFile(
+        std::string(TILLVOX_SOURCE_DIR "/tests/preview/fixtures/") + c.file);
+    ASSERT_FALSE(bytes.empty());
+    const TReceipt r = InterpretReceipt(ProfileForModel(c.model), bytes);
+    ASSERT_FALSE(r.Lines.empty());
+    for (const Line& e : c.lines) {
+      SCOPED_TRACE(e.text);
+      const TTextLine* line = FindLine(r, e.text);
+      ASSERT_NE(line, nullptr);
+      for (const TGlyph& g : line->Glyphs) {
+        EXPECT_EQ(g.Style, e.style);
+        EXPECT_EQ(g.Underline, e.underline);
+        EXPECT_DOUBLE_EQ(g.Width, 12 * e.widthMul);
+        EXPECT_DOUBLE_EQ(g.Height, e.height);
+      }
     }
-    EXPECT_EQ(dots, logo);
+    if (!c.logo) continue;
+    ASSERT_EQ(r.Rasters.size(), 2u);
+    EXPECT_EQ(r.Rasters[0].X, (r.PaperWidth - 48) / 2);
+    EXPECT_EQ(r.Rasters[1].Y, r.Rasters[0].Y + r.Rasters[0].Height);
+    EXPECT_EQ(BandDots(r.Rasters[0], r.Rasters[1]), SmallLogo());
   }
 }
 

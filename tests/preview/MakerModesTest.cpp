@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "PreviewSupport.h"
 
@@ -55,19 +56,47 @@ TEST(PreviewMakerModes, BematechSwitchStartsTheSetAfresh) {
   EXPECT_EQ(g.Code, U'τ');
 }
 
-// Daruma's SO and DC4: expanded letters, then normal ones on the same line.
-TEST(PreviewMakerModes, DarumaExpandedBySoAndDc4) {
+// ESC 3 n is n/144 inch in ESC/Bema (MP-4200 TH Programmer's Manual rev.
+// 1.0, p. 18) and n dots in ESC/POS; 36 is past the 24-dot font in both.
+TEST(PreviewMakerModes, BematechLineSpacingInEachSetsUnit) {
+  struct Case {
+    const char* name;
+    std::string set;
+    double spacing;  // dots
+  };
+  const Case cases[] = {
+      {"ESC/Bema", "", 36 * 203.0 / 144},
+      {"ESC/POS", "\x1d\xf9\x20\x31"s, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // ESC 3 36 ($), then two lines.
+    const TReceipt r = InterpretReceipt(Profile(TCommandSet::Bematech), c.set + "\x1b\x33$A\nB\n"s);
+    EXPECT_TRUE(r.Marks.empty());
+    ASSERT_EQ(r.Lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.Lines[1].Bottom - r.Lines[0].Bottom, c.spacing);
+  }
+}
+
+// Daruma's control codes (Manual da impressora DR700, rev. 06): SO and DC4
+// expanded and normal letters, DC1 and DC3 bold on and off, BEL only sounds.
+TEST(PreviewMakerModes, DarumaControlCodes) {
   const TReceipt r = InterpretReceipt(Profile(TCommandSet::Daruma),
                                       "\x0e"
-                                      "AB"
-                                      "\x14"
+                                      "A\x11"
+                                      "B"
+                                      "\x14\x13\x07"
                                       "C\n"s);
   EXPECT_TRUE(r.Marks.empty());
   ASSERT_EQ(r.Lines.size(), 1u);
   ASSERT_EQ(LineText(r.Lines[0]), "ABC");
-  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[0].Width, 24);
-  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[1].Width, 24);
-  EXPECT_DOUBLE_EQ(r.Lines[0].Glyphs[2].Width, 12);
+  const std::vector<TGlyph>& g = r.Lines[0].Glyphs;
+  EXPECT_DOUBLE_EQ(g[0].Width, 24);
+  EXPECT_DOUBLE_EQ(g[1].Width, 24);
+  EXPECT_DOUBLE_EQ(g[2].Width, 12);
+  EXPECT_EQ(g[0].Style, 0);
+  EXPECT_EQ(g[1].Style, gsBold);
+  EXPECT_EQ(g[2].Style, 0);
 }
 
 // A parameter the printer does not take is marked with its bytes; the text
@@ -84,6 +113,8 @@ TEST(PreviewMakerModes, UnfitParametersAreMarkedNotEaten) {
       {TCommandSet::Bematech, "\x1d\xf9\x20\x02"s, "parâmetro inválido: 1D F9 20 02"},
       {TCommandSet::Bematech, "\x1d\xf9\x35\x32"s, "parâmetro inválido: 1D F9 35 32"},
       {TCommandSet::Bematech, "\x1d\xf9\x1f\x30"s, "parâmetro inválido: 1D F9 1F 30"},
+      // ESC/Bema's ESC W n takes 0/1 or '0'/'1' only.
+      {TCommandSet::Bematech, "\x1bW"s, "parâmetro inválido: 1B 57 64"},
       // ESC/Bema's ESC * has the 24-dot double density (m = 33) only.
       {TCommandSet::Bematech, "\x1b*\x00\x00\x00"s, "parâmetro inválido: 1B 2A 00 00 00"},
   };

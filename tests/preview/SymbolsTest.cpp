@@ -109,13 +109,14 @@ TEST(PreviewSymbols, Gs1SymbolsDecode) {
   EXPECT_NE(FindLine(r, gs1), nullptr);
 }
 
-// The data of the MaxiCode in the drawn receipt, read with zxing-cpp (which
-// reads MaxiCode only alone in its picture), or "" when none is found.
-std::string MaxiCodeData(const TReceipt& r) {
+// The data of the symbol of this format in the drawn receipt, read with
+// zxing-cpp (which reads MaxiCode only alone in its picture), or "" when
+// none is found.
+std::string ZxingData(const TReceipt& r, ZXing::BarcodeFormat format) {
   const TPreviewImage image = DrawReceipt(r);
   ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::MaxiCode);
-  hints.setIsPure(true);
+  hints.setFormats(format);
+  hints.setIsPure(format == ZXing::BarcodeFormat::MaxiCode);
   const ZXing::Result result = ZXing::ReadBarcode(
       {image.Pixels.data(), image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride},
       hints);
@@ -177,7 +178,51 @@ TEST(PreviewSymbols, MaxiCodeDecodes) {
     EXPECT_TRUE(r.Marks.empty()) << r.Marks.front().Text;
     ASSERT_EQ(r.Matrices.size(), 1u);
     EXPECT_NEAR(r.Matrices[0].Columns, 25.4 * 8 * 1.1, 25);
-    EXPECT_EQ(MaxiCodeData(r), c.decoded);
+    EXPECT_EQ(ZxingData(r, ZXing::BarcodeFormat::MaxiCode), c.decoded);
+  }
+}
+
+// The QR model last chosen: model 2 is drawn and read back; model 1, which
+// no library at hand draws, is marked and not drawn as a model 2 that would
+// read back as if printed. ESC @ returns to model 2; a model byte that is
+// not 49 or 50 (51 is Micro QR on a few other printers) leaves it as it was.
+TEST(PreviewSymbols, QrCodesInTheModelChosen) {
+  const std::string data = "Tillvox 123";
+  const std::string store = "\x1d(k"s + Len16(data.size() + 3) + "1P0" + data;
+  const std::string print = "\x1d(k\x03\x00\x31Q0"s;
+  const std::string model1 = "\x1d(k\x04\x00\x31\x41\x31\x00"s;
+  const std::string starData = "\x1b\x1dyD1\x00"s + Len16(data.size()) + data;
+  struct Case {
+    const char* name;
+    TCommandSet set;
+    std::string bytes;
+    std::string mark;  // "" for none
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"model 1", TCommandSet::EscPos, model1 + store + print,
+       "QR modelo 1 não desenhado (só o modelo 2 é desenhado): 1D 28 6B 03 00 31 51 30", false},
+      {"model 1 then ESC @", TCommandSet::EscPos, model1 + "\x1b@" + store + print, "", true},
+      {"Micro QR", TCommandSet::EscPos, "\x1d(k\x04\x00\x31\x41\x33\x00"s + store + print,
+       "parâmetro inválido: 1D 28 6B 04 00 31 41 33 00", true},
+      {"n2 not 0", TCommandSet::EscPos, "\x1d(k\x04\x00\x31\x41\x31\x01"s + store + print,
+       "parâmetro inválido: 1D 28 6B 04 00 31 41 31 01", true},
+      {"Star model 1", TCommandSet::StarLine, "\x1b\x1dyS0\x01"s + starData + "\x1b\x1dyP",
+       "QR modelo 1 não desenhado (só o modelo 2 é desenhado): 1B 1D 79 50", false},
+      {"Star model 2", TCommandSet::StarLine,
+       "\x1b\x1dyS0\x01\x1b\x1dyS0\x02"s + starData + "\x1b\x1dyP", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TReceipt r = InterpretReceipt(Profile(c.set), "antes\n" + c.bytes + "depois\n");
+    std::vector<std::string> marks;
+    for (const TMark& m : r.Marks) marks.push_back(m.Text);
+    EXPECT_EQ(marks,
+              c.mark.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.mark});
+    EXPECT_NE(FindLine(r, "antes"), nullptr);
+    EXPECT_NE(FindLine(r, "depois"), nullptr);
+    EXPECT_EQ(r.Matrices.size(), c.drawn ? 1u : 0u);
+    EXPECT_EQ(ZxingData(r, ZXing::BarcodeFormat::QRCode), c.drawn ? data : "");
   }
 }
 
