@@ -265,14 +265,15 @@ constexpr TModelRow kStarMCPrint3{"Star mC-Print3", kStarLine};
 constexpr TModelRow kEpsonTML90{"Epson TM-L90", kEscPos};
 
 // Epson TM-T90 (not the Japanese model): 512 dots across 80 mm paper (ESC/POS
-// Application Programming Guide Ver. 10.01, p. 189, GS W default), font A
-// 12 x 24 and font B 9 x 17 (Guide p. 109, ESC !), so 42 and 56 columns as
-// the TM-T81. Its GS ( k QR has no module-size function (Guide p. 531,
-// function 167: "does not support"), so its QR is sent without it and takes
-// only the error-correction level. GS V m = 0, 1, 48, 49, the cutter fitted
-// deciding whether a point is left (TM-T90 Specification (STANDARD) Rev. F,
-// sheet 163); GS ( k PDF417 (sheets 152-155); the code tables of the Guide's
-// appendix, as the TM-L90.
+// Application Programming Guide Ver. 10.01, p. 189, GS W default; TM-T90
+// Specification (STANDARD) Rev. F, sheet 164), font A 12 x 24 and font B
+// 9 x 17 (Guide p. 109, ESC !), so 42 and 56 columns as the TM-T81. Its
+// GS ( k QR prints (function 181, Guide pp. 535-536) but has no module-size
+// function (p. 531, function 167, "does not support"), so its QR is sent
+// without it and takes only the error-correction level. GS V m = 0, 1, 48,
+// 49, the cutter fitted deciding whether a point is left (Specification
+// sheet 163); GS ( k PDF417 (sheets 152-155); the code tables of the
+// Guide's appendix, as the TM-L90.
 constexpr TModelRow kEpsonTMT90{"Epson TM-T90", [] {
                                   TModelCapabilities t = kEpsonTMT81;
                                   t.QRModules = {};
