@@ -106,11 +106,17 @@ struct TModelCapabilities {
   TImageCommand Images = TImageCommand::None;
   /// The linear bar codes of PrintBarcode, as bits 1 << TBarcodeKind.
   uint8_t Barcodes = 0;
-  /// Whether PrintQRCode draws a symbol (a model without QR codes prints
-  /// the data as text).
+  /// Whether PrintQRCode draws a symbol.
   bool QRCode = false;
-  /// The QR module sizes of PrintQRCode's options; all 0: no options.
+  /// What PrintQRCode does on a model without QR codes: print the data as
+  /// text (a printer of text only, where that is the best it can do), or
+  /// refuse before writing, naming the symbols the model does print.
+  bool QRCodeAsText = true;
+  /// The QR module sizes of PrintQRCode's options; all 0: no module sizes.
   TQRModuleRange QRModules;
+  /// Whether the QR command sets the module size. A model whose QR prints
+  /// a size of its own takes only the error-correction level as option.
+  bool QRModuleSize = true;
   /// Whether PrintPDF417 draws a symbol.
   bool PDF417 = false;
   /// Per TCodePage: the number the model's select command takes for the

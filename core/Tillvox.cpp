@@ -37,6 +37,11 @@ TResourceString SNoGraphics("tillvox.snographics", "O modelo \"%s\" não imprime
 TResourceString SNoBarcode("tillvox.snobarcode",
                            "O modelo \"%s\" não imprime códigos de barras %s.");
 TResourceString SNoPDF417("tillvox.snopdf417", "O modelo \"%s\" não imprime códigos PDF417.");
+TResourceString SNoPDF417Has("tillvox.snopdf417has",
+                             "O modelo \"%s\" não imprime códigos PDF417; imprime os códigos %s.");
+TResourceString SNoQRCode("tillvox.snoqrcode", "O modelo \"%s\" não imprime códigos QR.");
+TResourceString SNoQRCodeHas("tillvox.snoqrcodehas",
+                             "O modelo \"%s\" não imprime códigos QR; imprime os códigos %s.");
 TResourceString SNoCodePage("tillvox.snocodepage",
                             "O modelo \"%s\" não tem a tabela de caracteres %s; tem %s.");
 TResourceString SNoBarcodeHas("tillvox.snobarcodehas",
@@ -54,6 +59,10 @@ TResourceString SNoQROptions("tillvox.snoqroptions",
 TResourceString SQRModuleRange("tillvox.sqrmodulerange",
                                "O modelo \"%s\" não imprime módulos QR de %d pontos: o tamanho "
                                "vai de %d a %d pontos, de %d em %d.");
+TResourceString SQRModuleFixed("tillvox.sqrmodulefixed",
+                               "O modelo \"%s\" não imprime módulos QR de %d pontos: imprime o "
+                               "tamanho de módulo dele; use o tamanho 0, com o nível de correção "
+                               "que quiser.");
 TResourceString SNoCutKind("tillvox.snocutkind",
                            "O modelo \"%s\" não faz o corte %s; ele tem: %s.");
 TResourceString SNoColumns("tillvox.snocolumns",
@@ -104,6 +113,19 @@ std::string BarcodeList(const TModelCapabilities& table) {
     if (!list.empty()) list += ", ";
     list += BarcodeKindName(static_cast<TBarcodeKind>(kind));
   }
+  return list;
+}
+
+// The symbols the model prints, for a refusal of one it lacks.
+std::string SymbolList(const TModelCapabilities& table) {
+  std::string list = table.QRCode ? "QR" : "";
+  const auto add = [&list](std::string_view name) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  };
+  if (table.PDF417) add("PDF417");
+  if (const std::string barcodes = BarcodeList(table); !barcodes.empty()) add(barcodes);
+  if (table.Code128.SubsetAB > 0 || table.Code128.SubsetC > 0) add("Code 128");
   return list;
 }
 
@@ -703,7 +725,18 @@ void TTillvox::PrintCode128(const std::string& data, TCode128Subset subset, bool
   }
   driver_->PrintCode128(data, subset, humanReadable);
 }
-void TTillvox::PrintQRCode(const std::string& data) { driver_->PrintQRCode(data); }
+void TTillvox::PrintQRCode(const std::string& data) {
+  CheckQRCode();
+  driver_->PrintQRCode(data);
+}
+
+void TTillvox::CheckQRCode() const {
+  const TModelCapabilities& table = driver_->ModelCapabilities();
+  if (table.QRCode || table.QRCodeAsText) return;
+  const std::string has = SymbolList(table);
+  throw Exception(has.empty() ? FormatMessage(SNoQRCode.Value(), GetDriverName())
+                              : FormatMessage(SNoQRCodeHas.Value(), GetDriverName(), has));
+}
 void TTillvox::LineFeed(uint8_t count) { driver_->LineFeed(count); }
 void TTillvox::CutPaper() { driver_->CutPaper(); }
 void TTillvox::OpenDrawer() { driver_->OpenDrawer(); }
@@ -744,8 +777,11 @@ void TTillvox::PrintBarcode(TBarcodeKind kind, const std::string& data,
 
 void TTillvox::PrintPDF417(const std::string& data, const TPDF417Options& options) {
   CheckPDF417(data, options);
-  if (!driver_->ModelCapabilities().PDF417) {
-    throw Exception(FormatMessage(SNoPDF417.Value(), GetDriverName()));
+  const TModelCapabilities& table = driver_->ModelCapabilities();
+  if (!table.PDF417) {
+    const std::string has = SymbolList(table);
+    throw Exception(has.empty() ? FormatMessage(SNoPDF417.Value(), GetDriverName())
+                                : FormatMessage(SNoPDF417Has.Value(), GetDriverName(), has));
   }
   driver_->PrintPDF417(data, options);
 }

@@ -242,6 +242,7 @@ extern TResourceString SNoTextSize;       ///< A text size the model lacks.
 extern TResourceString SNoInverted;       ///< A model without inverted text.
 extern TResourceString SNoQROptions;      ///< A model whose QR has no options.
 extern TResourceString SQRModuleRange;    ///< A QR module size the model lacks.
+extern TResourceString SQRModuleFixed;    ///< A QR module size on a model of one size.
 extern TResourceString SNoCutKind;        ///< A cut the model lacks.
 extern TResourceString SNoColumns;        ///< PrintRow before SetColumns.
 extern TResourceString SColumnsTooWide;   ///< Column widths wider than the line.
@@ -633,6 +634,8 @@ class TTillvox {
   std::shared_ptr<std::string> memory_;  // the memory output's bytes
   std::string layout_buffer_;            // PrintWrapped's and PrintRow's lines
   void CheckColumnsFit(const std::vector<TColumn>& columns) const;
+  // Raises on a model without QR codes that does not print the data as text.
+  void CheckQRCode() const;
   void ResetLayoutState();
   bool checking_ = false;  // a CheckJob's printer: stricter, and writes nowhere
 

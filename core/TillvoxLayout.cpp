@@ -241,6 +241,12 @@ void TTillvox::SetInverted(bool inverted) {
 
 void TTillvox::CheckQRCodeOptions(const std::string& /*data*/,
                                   const TQRCodeOptions& options) const {
+  CheckQRCode();
+  if (!driver_->ModelCapabilities().QRModuleSize) {
+    // The level is the only option of a model that prints its own size.
+    if (options.ModuleSize == 0) return;
+    throw Exception(FormatMessage(SQRModuleFixed.Value(), GetDriverName(), options.ModuleSize));
+  }
   const TQRModuleRange range = driver_->GetQRModuleRange();
   if (range.Max == 0) {
     // Without options the model prints as PrintQRCode(data) does.
@@ -257,7 +263,7 @@ void TTillvox::CheckQRCodeOptions(const std::string& /*data*/,
 
 void TTillvox::PrintQRCode(const std::string& data, const TQRCodeOptions& options) {
   CheckQRCodeOptions(data, options);
-  if (driver_->GetQRModuleRange().Max == 0) {
+  if (driver_->ModelCapabilities().QRModuleSize && driver_->GetQRModuleRange().Max == 0) {
     driver_->PrintQRCode(data);
     return;
   }

@@ -211,12 +211,19 @@ void TTillvoxESCPOS::CheckQRCodeLength(const std::string& data, size_t maxLength
   }
 }
 
+void TTillvoxESCPOS::AppendQRModuleSize(std::string& bytes, uint8_t dots) const {
+  // GS ( k function 167; a model whose QR prints a size of its own lacks it.
+  if (!ModelCapabilities().QRModuleSize) return;
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x43"sv;
+  bytes += static_cast<char>(dots);
+}
+
 void TTillvoxESCPOS::PrintQRCode(const std::string& data) {
   CheckQRCodeLength(data, kQRStoreMaxData);
   std::string& bytes = CommandBuffer();
   bytes += "\x1d\x28\x6b\x04\x00\x31\x41\x32\x00"sv;  // model 2
-  bytes += "\x1d\x28\x6b\x03\x00\x31\x43\x04"sv;      // module size 4
-  bytes += "\x1d\x28\x6b\x03\x00\x31\x45\x30"sv;      // error correction L
+  AppendQRModuleSize(bytes, 4);
+  bytes += "\x1d\x28\x6b\x03\x00\x31\x45\x30"sv;  // error correction L
   bytes += "\x1d\x28\x6b"sv;
   bytes += Word16LE(static_cast<uint16_t>(data.size() + 3));
   bytes += "\x31\x50\x30"sv;
@@ -230,8 +237,7 @@ void TTillvoxESCPOS::PrintQRCodeWithOptions(const std::string& data,
   CheckQRCodeLength(data, kQRStoreMaxData, options.Level);
   std::string& bytes = CommandBuffer();
   bytes += "\x1d\x28\x6b\x04\x00\x31\x41\x32\x00"sv;  // model 2
-  bytes += "\x1d\x28\x6b\x03\x00\x31\x43"sv;
-  bytes += static_cast<char>(options.ModuleSize == 0 ? 4 : options.ModuleSize);
+  AppendQRModuleSize(bytes, options.ModuleSize == 0 ? 4 : options.ModuleSize);
   bytes += "\x1d\x28\x6b\x03\x00\x31\x45"sv;
   bytes += static_cast<char>('0' + options.Level);
   bytes += "\x1d\x28\x6b"sv;

@@ -85,6 +85,9 @@ class TTillvoxESCPOS : public TTillvoxGeneric {
   [[noreturn]] void NoBarcode(TBarcodeKind kind) const;
   /// Raises that the model lacks PDF417.
   [[noreturn]] void NoPDF417() const;
+  /// GS ( k function 167, the QR module size of dots, unless the model's
+  /// QR prints a size of its own (TModelCapabilities::QRModuleSize).
+  void AppendQRModuleSize(std::string& bytes, uint8_t dots) const;
 
   bool SmallFont = false;    ///< Condensed width selected.
   TFontStyles Styles;        ///< The styles selected.

@@ -36,6 +36,9 @@ constexpr TModelCapabilities kEscPos = [] {
   t.Images = TImageCommand::RasterGSv0;
   t.Barcodes = kAllBarcodes;
   t.QRCode = true;
+  // A model of the family without QR codes refuses them rather than print
+  // the data as text.
+  t.QRCodeAsText = false;
   t.QRModules = {1, 16, 1, 4};
   t.PDF417 = true;
   t.CodePageNumbers = CodePageNumbersOf(kEpsonCodeTables);
@@ -263,6 +266,39 @@ constexpr TModelRow kStarMCPrint3{"Star mC-Print3", kStarLine};
 // (Page 16 WPC1252 p. 666, Page 19 PC858 p. 669).
 constexpr TModelRow kEpsonTML90{"Epson TM-L90", kEscPos};
 
+// Epson TM-T90 (not the Japanese model): 512 dots across 80 mm paper (ESC/POS
+// Application Programming Guide Ver. 10.01, p. 189, GS W default; TM-T90
+// Specification (STANDARD) Rev. F, sheet 164), font A 12 x 24 and font B
+// 9 x 17 (Guide p. 109, ESC !), so 42 and 56 columns as the TM-T81. Its
+// GS ( k QR prints (function 181, Guide pp. 535-536) but has no module-size
+// function (p. 531, function 167, "does not support"), so its QR is sent
+// without it and takes only the error-correction level. GS V m = 0, 1, 48,
+// 49, the cutter fitted deciding whether a point is left (Specification
+// sheet 163); GS ( k PDF417 (sheets 152-155); the code tables of the
+// Guide's appendix, as the TM-L90.
+constexpr TModelRow kEpsonTMT90{"Epson TM-T90", [] {
+                                  TModelCapabilities t = kEpsonTMT81;
+                                  t.QRModules = {};
+                                  t.QRModuleSize = false;
+                                  return t;
+                                }()};
+
+// Epson TM-T88III: 512 dots across 80 mm paper (Guide p. 189, GS W default),
+// font A 12 x 24 and font B 9 x 17 (Guide p. 110, ESC !), 42 and 56 columns.
+// It has no GS ( k, hence neither QR nor PDF417: the Guide gives the
+// two-dimensional code ranges for the TM-T90 and TM-L90 only (pp. 518, 531),
+// the TM-T88III Specification (STANDARD) Rev. B lists no GS ( k among its
+// commands (3.1; GS k, sheet 137, its last bar-code command, kinds 65 to
+// 73), and the TM-T90 Specification's comparison with the TM-T88II marks
+// GS ( k as new (App. 18).
+constexpr TModelRow kEpsonTMT88III{"Epson TM-T88III", [] {
+                                     TModelCapabilities t = kEpsonTMT81;
+                                     t.QRCode = false;
+                                     t.QRModules = {};
+                                     t.PDF417 = false;
+                                     return t;
+                                   }()};
+
 }  // namespace
 
 void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
@@ -277,6 +313,8 @@ void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
   registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarTSP650II>());
   registry.push_back(&ModelClassOf<TTillvoxStarLine, kStarMCPrint3>());
   registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTML90>());
+  registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT90>());
+  registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT88III>());
 }
 
 }  // namespace tillvox

@@ -109,17 +109,21 @@ void PrintFullExample(TTillvox& p, const std::string& now) {
   p.Print("íìîÍÌÎÏ, óòôõÓÒÔÕÖ", 1);
   p.Print("úùûÚÙÛÜ, çÇ, ªº", 1);
   p.LineFeed(1);
-  p.SetAlignment(taCenter);  // 25
-  p.SetFontWidth(fwExpanded);
-  p.SetFontStyles(fsBold);
-  p.Print("QRCode", 1);
-  p.SetFontWidth(fwNormal);  // 26
-  p.Print(Dashes(p), 1);
-  p.SetFontStyles(kNone);  // 27
-  p.PrintQRCode(SQRCodeExemplo.Value());
-  p.LineFeed(1);
-  p.SetAlignment(taLeftJustify);
-  p.LineFeed(1);
+  // A model that refuses QR codes leaves the section out; a printer of text
+  // only prints the data.
+  if (const TModelCapabilities t = p.GetCapabilities(); t.QRCode || t.QRCodeAsText) {
+    p.SetAlignment(taCenter);  // 25
+    p.SetFontWidth(fwExpanded);
+    p.SetFontStyles(fsBold);
+    p.Print("QRCode", 1);
+    p.SetFontWidth(fwNormal);  // 26
+    p.Print(Dashes(p), 1);
+    p.SetFontStyles(kNone);  // 27
+    p.PrintQRCode(SQRCodeExemplo.Value());
+    p.LineFeed(1);
+    p.SetAlignment(taLeftJustify);
+    p.LineFeed(1);
+  }
   p.SetAlignment(taCenter);  // 28
   p.SetFontWidth(fwExpanded);
   p.SetFontStyles(fsBold);

@@ -94,7 +94,14 @@ TEST(RunCommand, HalfJobsAreRefusedBeforeTheDeviceIsOpened) {
   };
   const Case cases[] = {
       {"a model without PDF417", "Bematech MP-4200 TH", "PrintPDF417 \"abc\"", "",
-       "linha 3: O modelo \"Bematech MP-4200 TH\" não imprime códigos PDF417."},
+       "linha 3: O modelo \"Bematech MP-4200 TH\" não imprime códigos PDF417; imprime os "
+       "códigos QR, EAN-13, EAN-8, UPC-A, UPC-E, Code 39, ITF, Codabar, Code 93, Code 128."},
+      {"a QR code on an ESC/POS model without it", "Epson TM-T88III", "PrintQRCode \"abc\"", "",
+       "linha 3: O modelo \"Epson TM-T88III\" não imprime códigos QR; imprime os códigos "
+       "EAN-13, EAN-8, UPC-A, UPC-E, Code 39, ITF, Codabar, Code 93, Code 128."},
+      {"a QR module size on a model of one size", "Epson TM-T90", "PrintQRCode \"abc\" size 4", "",
+       "linha 3: O modelo \"Epson TM-T90\" não imprime módulos QR de 4 pontos: imprime o "
+       "tamanho de módulo dele; use o tamanho 0, com o nível de correção que quiser."},
       {"a model without pictures", "Genérica 48 colunas", "PrintImage \"big.png\"", "",
        "linha 3: O modelo \"Genérica 48 colunas\" não imprime imagens."},
       {"a missing picture", "Epson TM-T20", "PrintImage \"nada.png\"", "",

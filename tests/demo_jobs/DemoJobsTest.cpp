@@ -176,15 +176,17 @@ std::string ReferenceFullReceipt(const std::string& model, const std::string& de
   p.Print("íìîÍÌÎÏ, óòôõÓÒÔÕÖ", 1);
   p.Print("úùûÚÙÛÜ, çÇ, ªº", 1);
   p.LineFeed(1);
-  p.SetAlignment(taCenter), p.SetFontWidth(fwExpanded), p.SetFontStyles(fsBold);
-  p.Print("QRCode", 1);
-  p.SetFontWidth(fwNormal);
-  p.Print(dashes, 1);
-  p.SetFontStyles(none);
-  p.PrintQRCode(demo::utillvoxdemo::SQRCodeExemplo.Value());
-  p.LineFeed(1);
-  p.SetAlignment(taLeftJustify);
-  p.LineFeed(1);
+  if (p.GetCapabilities().QRCode || p.GetCapabilities().QRCodeAsText) {
+    p.SetAlignment(taCenter), p.SetFontWidth(fwExpanded), p.SetFontStyles(fsBold);
+    p.Print("QRCode", 1);
+    p.SetFontWidth(fwNormal);
+    p.Print(dashes, 1);
+    p.SetFontStyles(none);
+    p.PrintQRCode(demo::utillvoxdemo::SQRCodeExemplo.Value());
+    p.LineFeed(1);
+    p.SetAlignment(taLeftJustify);
+    p.LineFeed(1);
+  }
   p.SetAlignment(taCenter), p.SetFontWidth(fwExpanded), p.SetFontStyles(fsBold);
   p.Print("BarCode", 1);
   p.SetFontStyles(none), p.SetFontWidth(fwNormal);

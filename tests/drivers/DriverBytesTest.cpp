@@ -8,35 +8,22 @@
 
 #include "DriverBytesRows.h"
 #include "core/Tillvox.h"
+#include "support/ByteRows.h"
 #include "support/CaptureStream.h"
 #include "support/ModelNames.h"
 
 namespace tillvox {
 namespace {
 
-using test::Capture;
-using test::HexWrites;
-using Writes = std::vector<std::string>;
-
 using namespace test;  // the model names and Times
 using driverbytes::ByteCase;
 using driverbytes::kCases;
 
-Writes WritesOf(const char* model, void (*run)(TTillvox&)) {
-  TTillvox printer;
-  printer.SetDriverName(model);
-  const auto log = Capture(printer);
-  run(printer);
-  return HexWrites(log->writes);
-}
-
 TEST(DriverBytes, EveryModelWritesTheBytesOfItsCommandSet) {
-  for (const ByteCase& c : kCases) {
-    for (const char* model : c.models) {
-      SCOPED_TRACE(std::string(model) + ": " + c.operation);
-      EXPECT_EQ(WritesOf(model, c.run), c.writes);
-    }
-  }
+  // A model that lacks the operation refuses it before writing anything.
+  test::ExpectWritesOrRefusals(kCases, [](TTillvox& /*printer*/, const test::CaptureLog& log) {
+    EXPECT_TRUE(log.writes.empty());
+  });
 }
 
 // Each operation named in the first part of the table is given for all

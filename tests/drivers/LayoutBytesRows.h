@@ -14,8 +14,8 @@ const TQRCodeOptions kQR6M{6, qlLevelM};
 
 const ByteCase kCases[] = {
     // ----------------------------------------------------------- text size
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT20III, kL90, kCT310, kSRP350, kXP80,
-      kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310,
+      kSRP350, kXP80, kEP58},
      "SetTextSize 2 1",
      [](TTillvox& p) { p.SetTextSize(2, 1); },
      {"1d 21 10"}},
@@ -82,8 +82,8 @@ const ByteCase kCases[] = {
      "não imprime texto no tamanho 2 × 1: nesta largura de fonte, a largura vai de 1 a 1"},
     {{kG40, kG48}, "SetTextSize 1 1", [](TTillvox& p) { p.SetTextSize(1, 1); }, {}},
     // --------------------------------------------------------- inverted text
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT20III, kL90, kCT310, kSRP350, kXP80,
-      kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310,
+      kSRP350, kXP80, kEP58},
      "SetInverted true, false",
      [](TTillvox& p) {
        p.SetInverted(true);
@@ -101,6 +101,26 @@ const ByteCase kCases[] = {
      [](TTillvox& p) { p.PrintQRCode("abc", kQR6M); },
      {"1d 28 6b 04 00 31 41 32 00 1d 28 6b 03 00 31 43 06 1d 28 6b 03 00 31 45 31 "
       "1d 28 6b 06 00 31 50 30 61 62 63 1d 28 6b 03 00 31 51 30"}},
+    // The TM-T90 prints its own module size: the level is its only option.
+    {{kT90},
+     "PrintQRCode abc level H",
+     [](TTillvox& p) {
+       p.PrintQRCode("abc", {0, qlLevelH});
+     },
+     {"1d 28 6b 04 00 31 41 32 00 1d 28 6b 03 00 31 45 33 "
+      "1d 28 6b 06 00 31 50 30 61 62 63 1d 28 6b 03 00 31 51 30"}},
+    {{kT90},
+     "PrintQRCode abc size 6 level M",
+     [](TTillvox& p) { p.PrintQRCode("abc", kQR6M); },
+     {},
+     "não imprime módulos QR de 6 pontos: imprime o tamanho de módulo dele; use o tamanho 0"},
+    {{kT88III},
+     "PrintQRCode abc level H",
+     [](TTillvox& p) {
+       p.PrintQRCode("abc", {0, qlLevelH});
+     },
+     {},
+     "não imprime códigos QR; imprime os códigos EAN-13"},
     {{kB25, kB42},
      "PrintQRCode abc size 6 level M",
      [](TTillvox& p) { p.PrintQRCode("abc", kQR6M); },
@@ -142,7 +162,7 @@ const ByteCase kCases[] = {
        p.CutPaper(ckFull);
      },
      {"1d 56 01", "1d 56 00"}},
-    {{kT20, kT81, kI9, kT88, kT20III, kL90},
+    {{kT20, kT81, kI9, kT88, kT90, kT88III, kT20III, kL90},
      "CutPaper partial",
      [](TTillvox& p) { p.CutPaper(ckPartial); },
      {"0d 0a 0d 0a 0d 0a", "1d 56 01"}},

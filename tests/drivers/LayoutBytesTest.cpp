@@ -41,6 +41,14 @@ TEST(LayoutBytes, QRCodeWithDefaultOptionsWritesTheOriginalBytes) {
     TTillvox printer;
     printer.SetDriverName(m.Name);
     const auto log = Capture(printer);
+    const TModelCapabilities table = printer.GetCapabilities();
+    if (!table.QRCode && !table.QRCodeAsText) {
+      // A model that refuses QR codes refuses both forms alike.
+      EXPECT_THROW(printer.PrintQRCode("https://example.com/?p=1"), Exception);
+      EXPECT_THROW(printer.PrintQRCode("https://example.com/?p=1", {}), Exception);
+      EXPECT_TRUE(log->writes.empty());
+      continue;
+    }
     printer.PrintQRCode("https://example.com/?p=1");
     const std::string original = log->All();
     log->writes.clear();

@@ -49,6 +49,8 @@ const CatalogueRow kCatalogue[] = {
     {"Star TSP650II", 48, 64, 32, 0, 22, 44, 576},
     {"Star mC-Print3", 48, 64, 32, 0, 22, 44, 576},
     {"Epson TM-L90", 48, 64, 32, 0, 22, 44, 576},
+    {"Epson TM-T90", 42, 56, 28, 0, 20, 40, 512},
+    {"Epson TM-T88III", 42, 56, 28, 0, 20, 40, 512},
 };
 
 TEST(Registry, HoldsTheBuiltInModelsInCatalogueOrderWithTheirFigures) {
@@ -226,7 +228,9 @@ TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
             "Star TSP143\t48\t64\t32\t22\t22\t44\t576\n"
             "Star TSP650II\t48\t64\t32\t22\t22\t44\t576\n"
             "Star mC-Print3\t48\t64\t32\t22\t22\t44\t576\n"
-            "Epson TM-L90\t48\t64\t32\t22\t22\t44\t576\n");
+            "Epson TM-L90\t48\t64\t32\t22\t22\t44\t576\n"
+            "Epson TM-T90\t42\t56\t28\t20\t20\t40\t512\n"
+            "Epson TM-T88III\t42\t56\t28\t20\t20\t40\t512\n");
 }
 
 TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {

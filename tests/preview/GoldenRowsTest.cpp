@@ -55,6 +55,8 @@ const KnownProblem kKnownProblems[] = {
      {"QR code sem dados: nada impresso"}},
     {test::kT81, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
     {test::kT88, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
+    {test::kT90, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
+    {test::kT88III, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
     {test::kSRP350, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
 };
 

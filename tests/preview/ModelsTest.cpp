@@ -65,12 +65,12 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
       expectedProblems.assign(4, "Code 128 sem {A/{B/{C (conjunto automático)");
     }
     EXPECT_EQ(problems, expectedProblems);
-    const std::vector<std::string> expected{QrSample(), "KORVADYNE", "Korvadyne", DigitString(20),
-                                            DigitString(maxC)};
+    std::vector<std::string> expected{"KORVADYNE", "Korvadyne", DigitString(20), DigitString(maxC)};
+    if (printer.GetCapabilities().QRCode) expected.push_back(QrSample());
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), "full_" + FileName(name)),
               Sorted(expected));
   }
-  EXPECT_EQ(models, 22);  // all but the generic text and ESC/P models
+  EXPECT_EQ(models, 24);  // all but the generic text and ESC/P models
 }
 
 // On every model the receipt ends with the cut, followed only by the drawer

@@ -102,7 +102,7 @@ TEST(RoundTrip, Pdf417ReadsBackAsItsData) {
       if (&options == &settings[0]) ++models;
     }
   }
-  EXPECT_EQ(models, 15);  // the ESC/POS and Star models; the makers' own refuse it
+  EXPECT_EQ(models, 16);  // the ESC/POS and Star models; the makers' own refuse it
 }
 
 // A picture of a QR code, printed as dots by each model with graphics, is
@@ -145,7 +145,7 @@ TEST(RoundTrip, APictureOfAQrCodeReadsBackOnEveryModelWithGraphics) {
                 std::vector<std::string>{data});
     }
   }
-  EXPECT_EQ(models, 24);  // all but the two generic text models
+  EXPECT_EQ(models, 26);  // all but the two generic text models
 }
 
 // Text in each code table comes back as the same letters.

@@ -35,6 +35,8 @@ constexpr const char* kTSP650 = "Star TSP650II";
 constexpr const char* kMCP3 = "Star mC-Print3";
 // Rows after the Star models.
 constexpr const char* kL90 = "Epson TM-L90";
+constexpr const char* kT90 = "Epson TM-T90";
+constexpr const char* kT88III = "Epson TM-T88III";
 
 // n times the hex byte, space-separated, for padding and long pieces.
 inline std::string Times(int n, const char* hexByte) {
