@@ -29,6 +29,7 @@
 #include "cli/ServeStar.h"
 #include "cli/Usage.h"
 #include "core/Tillvox.h"
+#include "platform/Deadline.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/SystemErrors.h"
@@ -308,7 +309,7 @@ class Server {
   // accepted, and those waiting in the backlog, are saved with what they
   // sent and reported; they are drawn while the stop's time allows.
   void Stop(int listener) {
-    const auto deadline = Clock::now() + kStopBudget;
+    const TDeadline deadline = TDeadline::In(kStopBudget);
     AcceptAll(listener, maxClients_);
     ::close(listener);
     const size_t budget = std::max(kMemoryBudget, o_.maxJobBytes);
@@ -330,7 +331,7 @@ class Server {
       }
       ::close(c.Fd);
       if (!c.Done) c.Cut = "servidor encerrado";
-      Finish(c, Clock::now() < deadline);
+      Finish(c, !deadline.Passed());
     }
     clients_.clear();
   }

@@ -1,12 +1,12 @@
 #include "core/Tillvox.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "core/BuiltinModels.h"
 #include "core/TillvoxBarcode.h"
 #include "core/TillvoxImage.h"
+#include "platform/Deadline.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/PerThread.h"
@@ -395,12 +395,10 @@ std::string TTillvoxGeneric::AskBlock(const std::string& request, char first, ch
   WriteAll(*Stream, request);
   // One byte at a time, so the read ends with the block, not at the time
   // limit; the whole answer has StatusTimeoutMs, however it trickles in.
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(Owner.StatusTimeoutMs);
+  const TDeadline deadline = TDeadline::In(uint64_t{Owner.StatusTimeoutMs});
   std::string got, block;
   while (block.empty() || block.back() != last || block.size() < 2) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int64_t left = deadline.MillisecondsLeft();
     char c = 0;
     if (left <= 0 || got.size() >= maxLength + 16 ||
         Stream->ReadWithin(&c, 1, static_cast<uint32_t>(left)) < 1) {
@@ -425,14 +423,12 @@ std::string TTillvoxGeneric::AskMeasured(const std::string& request,
   WriteAll(*Stream, request);
   // As AskBlock: one byte at a time within one deadline for the whole
   // answer, and never more than maxLength bytes kept.
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(Owner.StatusTimeoutMs);
+  const TDeadline deadline = TDeadline::In(uint64_t{Owner.StatusTimeoutMs});
   std::string got;
   bool any = false;
   size_t length = 0;
   while (length == 0 || got.size() < length) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int64_t left = deadline.MillisecondsLeft();
     char c = 0;
     // An answer that has not told its length within maxLength bytes never
     // will: it is not let grow until the deadline.

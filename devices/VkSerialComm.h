@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/SerialParams.h"
+#include "platform/Deadline.h"
 #include "platform/ResourceString.h"
 #include "platform/Stream.h"
 
@@ -51,11 +52,12 @@ struct TPortState;
 
 /// Per-byte part of the write time-out for a baud rate: twice the time of an
 /// 11-bit character, rounded up to whole milliseconds (ceil(22000 / baud)).
+/// The rule itself is the platform's (platform/Deadline.h).
 uint32_t WriteTimeoutPerByte(uint32_t baud);
 /// The fixed part of the write time-out, and the speed assumed for a port
 /// that reports none.
-inline constexpr uint32_t kWriteTimeoutConstant = 500;
-inline constexpr uint32_t kFallbackBaudRate = 9600;  ///< See kWriteTimeoutConstant.
+inline constexpr uint32_t kWriteTimeoutConstant = kSerialWriteConstant;
+inline constexpr uint32_t kFallbackBaudRate = kSerialFallbackBaud;  ///< See kWriteTimeoutConstant.
 /// Changes the port-state record field by field, skipping every parameter
 /// that is 0. A value outside its enumeration raises the operating-system
 /// error for an invalid argument, as a port refuses it.

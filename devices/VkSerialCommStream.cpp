@@ -81,7 +81,7 @@ void ApplyFlag(uint8_t param, bool& field) {
 
 }  // namespace
 
-uint32_t WriteTimeoutPerByte(uint32_t baud) { return baud == 0 ? 0 : (22000 + baud - 1) / baud; }
+uint32_t WriteTimeoutPerByte(uint32_t baud) { return SerialWritePerByte(baud); }
 
 void ApplySerialParams(const TVkSerialCommParams& params, TPortState& state) {
   if (params.Speed != 0) {
@@ -129,11 +129,11 @@ TVkSerialCommStream::TVkSerialCommStream(const std::string& deviceName,
   TPortState state;
   const bool isPort = port_->GetState(state);
   if (port_->GetTimeouts(timeouts)) {
-    uint32_t baud = params.Speed != 0 ? SpeedToBaudRate(params.Speed) : state.BaudRate;
+    const uint32_t baud = params.Speed != 0 ? SpeedToBaudRate(params.Speed) : state.BaudRate;
     if (params.Speed != 0 && baud == 0) RaiseOSError(kInvalidParameter);
-    if (baud == 0) baud = kFallbackBaudRate;
-    timeouts.WriteTotalTimeoutMultiplier = WriteTimeoutPerByte(baud);
-    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutConstant;
+    const TTotalTimeout rule = SerialWriteTimeout(baud);
+    timeouts.WriteTotalTimeoutMultiplier = static_cast<uint32_t>(rule.PerByte);
+    timeouts.WriteTotalTimeoutConstant = static_cast<uint32_t>(rule.Constant);
     if (!port_->SetTimeouts(timeouts)) RaiseOSError(port_->LastError());
   }
 

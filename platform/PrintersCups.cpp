@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/Deadline.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -240,7 +241,7 @@ std::unique_ptr<TSpoolJob> StartJob(const std::string& printer, const std::strin
 }
 
 TJobEnd WaitForJob(int32_t id, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const TDeadline deadline = TDeadline::In(timeout);
   static const char* const kAttributes[] = {"job-state", "job-state-reasons",
                                             "job-printer-state-message"};
   TJobEnd end;
@@ -305,7 +306,7 @@ TJobEnd WaitForJob(int32_t id, std::chrono::milliseconds timeout) {
     // Without a reason, the state itself ("pending", "pending-held") says
     // where the job stands.
     if (end.Reason.empty() && state != 0) end.Reason = ippEnumString("job-state", state);
-    if (std::chrono::steady_clock::now() + std::chrono::milliseconds(200) >= deadline) return end;
+    if (deadline.MillisecondsLeft() <= 200) return end;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Deadline.h"
+
 namespace tillvox::serialport {
 
 // Port values of the state record.
@@ -111,7 +113,7 @@ class TSerialPort {
 
  private:
   // The write time-out in force: the record's, or the default rule.
-  void WriteRule(uint64_t& constant, uint64_t& perByte) const;
+  TTotalTimeout WriteRule() const;
 
 #ifdef _WIN32
   void* handle_ = nullptr;  // the port's HANDLE

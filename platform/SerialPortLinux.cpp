@@ -25,7 +25,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -103,16 +102,6 @@ bool MakeRaw(int fd) {
   return ::ioctl(fd, TCSETS2, &tio) == 0;
 }
 
-int64_t MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = deadline - std::chrono::steady_clock::now();
-  return std::chrono::ceil<std::chrono::milliseconds>(left).count();
-}
-
-// The write rule when no time-out record says otherwise: 500 ms, plus the
-// per-byte time of the port's own speed (9600 baud for anything without
-// one), the same rule as for a speed chosen by the caller.
-constexpr uint32_t kDefaultWriteConstant = 500;
-constexpr uint32_t kDefaultBaud = 9600;
 constexpr uint64_t kPortQueueBytes = 4096;
 
 bool IsFifo(int fd) {
@@ -124,13 +113,9 @@ bool IsFifo(int fd) {
 // it will. What bounds a write or a drain is the reader taking nothing for
 // as long as a port's queue would take to leave, restarted whenever it
 // takes some.
-std::chrono::steady_clock::time_point ReaderDeadline(uint64_t constant, uint64_t perByte,
-                                                     int64_t outstanding) {
-  const uint64_t bytes = std::min<uint64_t>(static_cast<uint64_t>(outstanding), kPortQueueBytes);
-  return std::chrono::steady_clock::now() + std::chrono::milliseconds(constant + perByte * bytes);
+TDeadline ReaderDeadline(const TTotalTimeout& rule, int64_t outstanding) {
+  return rule.For(std::min<uint64_t>(static_cast<uint64_t>(outstanding), kPortQueueBytes));
 }
-
-uint32_t PerByteAt(uint32_t baud) { return (22000 + baud - 1) / baud; }
 
 }  // namespace
 
@@ -281,17 +266,14 @@ bool TSerialPort::SetState(const TPortState& state) {
   return true;
 }
 
-void TSerialPort::WriteRule(uint64_t& constant, uint64_t& perByte) const {
+TTotalTimeout TSerialPort::WriteRule() const {
   if (timeouts_.WriteTotalTimeoutMultiplier != 0 || timeouts_.WriteTotalTimeoutConstant != 0) {
-    constant = timeouts_.WriteTotalTimeoutConstant;
-    perByte = timeouts_.WriteTotalTimeoutMultiplier;
-    return;
+    return {timeouts_.WriteTotalTimeoutConstant, timeouts_.WriteTotalTimeoutMultiplier};
   }
-  uint32_t baud = kDefaultBaud;
+  // No record says otherwise: the rule for the port's own speed, as for a
+  // speed the caller chose.
   termios2 tio{};
-  if (::ioctl(fd_, TCGETS2, &tio) == 0 && tio.c_ospeed != 0) baud = tio.c_ospeed;
-  constant = kDefaultWriteConstant;
-  perByte = PerByteAt(baud);
+  return SerialWriteTimeout(::ioctl(fd_, TCGETS2, &tio) == 0 ? tio.c_ospeed : 0);
 }
 
 int64_t TSerialPort::Queued() const {
@@ -310,21 +292,17 @@ bool TSerialPort::Drain(int64_t& notSent) {
   notSent = 0;
   int64_t queued = Queued();
   if (queued == 0) return true;
-  uint64_t constant = 0;
-  uint64_t perByte = 0;
-  WriteRule(constant, perByte);
+  const TTotalTimeout rule = WriteRule();
   const bool fifo = IsFifo(fd_);
   // A FIFO's reader that already let a write time out has had its time.
-  auto deadline =
-      fifo && stalled_ ? std::chrono::steady_clock::now()
-      : fifo           ? ReaderDeadline(constant, perByte, queued)
-                       : std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(constant + perByte * static_cast<uint64_t>(queued));
+  TDeadline deadline = fifo && stalled_ ? TDeadline::In(0)
+                       : fifo           ? ReaderDeadline(rule, queued)
+                                        : rule.For(static_cast<uint64_t>(queued));
   // No event says "queue empty" with a time-out (tcdrain has none).
   for (int64_t before = queued; (queued = Queued()) > 0; before = queued) {
-    if (fifo && queued < before) deadline = ReaderDeadline(constant, perByte, queued);
-    const int64_t left = MillisecondsLeft(deadline);
-    if (left <= 0) {
+    if (fifo && queued < before) deadline = ReaderDeadline(rule, queued);
+    const int64_t left = deadline.MillisecondsLeft();
+    if (left == 0) {
       notSent = queued;
       if (::isatty(fd_)) {
         ::ioctl(fd_, TCFLSH, TCOFLUSH);
@@ -350,29 +328,26 @@ int64_t TSerialPort::Write(const void* buffer, int64_t count) {
     return 0;
   }
   const auto* p = static_cast<const char*>(buffer);
-  uint64_t constant = 0;
-  uint64_t perByte = 0;
-  WriteRule(constant, perByte);
+  const TTotalTimeout rule = WriteRule();
+  // How long bytes take to leave at the per-byte rate, with no margin.
+  const TTotalTimeout line{0, rule.PerByte};
   // The time-out starts when the bytes queued ahead will have left: those
   // the system reports, or, where it reports none, those written lately.
   const auto start = std::chrono::steady_clock::now();
-  auto lineFree = start + std::chrono::milliseconds(perByte * static_cast<uint64_t>(Queued()));
+  auto lineFree = line.For(static_cast<uint64_t>(Queued()), start).When();
   // A port queues about 4 KB (the kernel's transmit buffer); a model of
   // what it holds never counts more than that.
-  const auto modelled =
-      std::min(sent_by_, start + std::chrono::milliseconds(perByte * kPortQueueBytes));
+  const auto modelled = std::min(sent_by_, line.For(kPortQueueBytes, start).When());
   if (modelled > lineFree) lineFree = modelled;
   const bool fifo = IsFifo(fd_);
-  auto deadline =
-      fifo ? ReaderDeadline(constant, perByte, count)
-           : lineFree + std::chrono::milliseconds(
-                            constant + perByte * static_cast<uint64_t>(count < 0 ? 0 : count));
+  TDeadline deadline = fifo ? ReaderDeadline(rule, count)
+                            : rule.For(static_cast<uint64_t>(count < 0 ? 0 : count), lineFree);
   int64_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(fd_, p + done, static_cast<size_t>(count - done));
     if (n > 0) {
       done += n;
-      if (fifo) deadline = ReaderDeadline(constant, perByte, count - done);
+      if (fifo) deadline = ReaderDeadline(rule, count - done);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -385,20 +360,19 @@ int64_t TSerialPort::Write(const void* buffer, int64_t count) {
       break;
     }
     // The device takes nothing now: wait until it does or the time is up.
-    const int64_t left = MillisecondsLeft(deadline);
-    if (left <= 0) {
+    const int left = deadline.PollTimeout();
+    if (left == 0) {
       last_error_ = ETIMEDOUT;
       stalled_ = true;
       break;
     }
     pollfd pfd{fd_, POLLOUT, 0};
-    if (::poll(&pfd, 1, static_cast<int>(left > INT_MAX ? INT_MAX : left)) < 0 && errno != EINTR) {
+    if (::poll(&pfd, 1, left) < 0 && errno != EINTR) {
       last_error_ = errno;
       break;
     }
   }
-  sent_by_ = (sent_by_ > start ? sent_by_ : start) +
-             std::chrono::milliseconds(perByte * static_cast<uint64_t>(done));
+  sent_by_ = line.For(static_cast<uint64_t>(done), std::max(sent_by_, start)).When();
   return done;
 }
 
@@ -413,10 +387,9 @@ int64_t TSerialPort::Read(void* buffer, int64_t count) {
                       timeouts_.ReadTotalTimeoutConstant == 0;
   const bool limited =
       timeouts_.ReadTotalTimeoutMultiplier != 0 || timeouts_.ReadTotalTimeoutConstant != 0;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(uint64_t{timeouts_.ReadTotalTimeoutConstant} +
-                                                  uint64_t{timeouts_.ReadTotalTimeoutMultiplier} *
-                                                      static_cast<uint64_t>(count));
+  const TDeadline deadline =
+      TTotalTimeout{timeouts_.ReadTotalTimeoutConstant, timeouts_.ReadTotalTimeoutMultiplier}.For(
+          static_cast<uint64_t>(count < 0 ? 0 : count));
   int64_t done = 0;
   while (done < count) {
     const ssize_t n = ::read(fd_, p + done, static_cast<size_t>(count - done));
@@ -433,9 +406,8 @@ int64_t TSerialPort::Read(void* buffer, int64_t count) {
     if (atOnce) break;
     int wait = -1;
     if (limited) {
-      const int64_t left = MillisecondsLeft(deadline);
-      if (left <= 0) break;
-      wait = static_cast<int>(left > INT_MAX ? INT_MAX : left);
+      wait = deadline.PollTimeout();
+      if (wait == 0) break;
     }
     pollfd pfd{fd_, POLLIN, 0};
     if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) {

@@ -161,12 +161,11 @@ bool TSerialPort::Drain(int64_t& notSent) {
   // The queue must empty within the write time-out for what it holds.
   const int64_t queued = Queued();
   if (queued == 0) return true;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(uint64_t{timeouts_.WriteTotalTimeoutConstant} +
-                                                  uint64_t{timeouts_.WriteTotalTimeoutMultiplier} *
-                                                      static_cast<uint64_t>(queued));
+  const TDeadline deadline =
+      TTotalTimeout{timeouts_.WriteTotalTimeoutConstant, timeouts_.WriteTotalTimeoutMultiplier}.For(
+          static_cast<uint64_t>(queued));
   while (Queued() > 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (deadline.Passed()) {
       notSent = Queued();
       PurgeComm(Handle(handle_), PURGE_TXABORT | PURGE_TXCLEAR);
       last_error_ = ERROR_TIMEOUT;

@@ -30,8 +30,7 @@ struct TLookup {
   sys::TResolved found;
 };
 
-bool LookUp(const std::string& host, uint16_t port, sys::Clock::time_point deadline,
-            sys::TResolved& found) {
+bool LookUp(const std::string& host, uint16_t port, TDeadline deadline, sys::TResolved& found) {
   auto lookup = std::make_shared<TLookup>();
   try {
     std::thread([lookup, host, port] {
@@ -47,7 +46,8 @@ bool LookUp(const std::string& host, uint16_t port, sys::Clock::time_point deadl
     return true;
   }
   std::unique_lock<std::mutex> lock(lookup->mutex);
-  if (!lookup->done_cv.wait_until(lock, deadline, [&] { return lookup->done; })) return false;
+  if (!lookup->done_cv.wait_until(lock, deadline.When(), [&] { return lookup->done; }))
+    return false;
   found = std::move(lookup->found);
   return true;
 }
@@ -73,7 +73,7 @@ bool TTcpConnection::Connect(const std::string& host, uint16_t port, uint32_t ti
     Fail(TNetError::Other, code);
     return false;
   }
-  const auto deadline = sys::DeadlineIn(timeoutMs);
+  const auto deadline = TDeadline::In(timeoutMs);
   sys::TResolved found;
   if (!LookUp(host, port, deadline, found)) {
     // The resolver did not answer in time: the connect time covers it too.
@@ -109,7 +109,7 @@ bool TTcpConnection::Connect(const std::string& host, uint16_t port, uint32_t ti
     }
     sys::CloseSocket(s);
     Fail(sys::KindOf(error), error);
-    if (sys::MillisecondsLeft(deadline) == 0) break;
+    if (deadline.Passed()) break;
   }
   return fd_ != kNoSocket;
 }
@@ -137,7 +137,7 @@ int64_t TTcpConnection::Write(const void* buffer, int64_t count, uint32_t timeou
     Fail(TNetError::Other, sys::kBadSocket);
     return 0;
   }
-  const auto deadline = sys::DeadlineIn(timeoutMs);
+  const auto deadline = TDeadline::In(timeoutMs);
   const auto* p = static_cast<const char*>(buffer);
   int64_t done = 0;
   while (done < count) {
@@ -167,7 +167,7 @@ int64_t TTcpConnection::Read(void* buffer, int64_t count, uint32_t timeoutMs) {
     Fail(TNetError::Other, sys::kBadSocket);
     return 0;
   }
-  const auto deadline = sys::DeadlineIn(timeoutMs);
+  const auto deadline = TDeadline::In(timeoutMs);
   auto* p = static_cast<char*>(buffer);
   int64_t done = 0;
   while (done < count) {
@@ -200,7 +200,7 @@ bool TTcpConnection::ShutdownAndWait(uint32_t timeoutMs) {
     Fail(sys::KindOf(error), error);
     return false;
   }
-  const auto deadline = sys::DeadlineIn(timeoutMs);
+  const auto deadline = TDeadline::In(timeoutMs);
   char discard[512];
   for (;;) {
     int error = 0;

@@ -31,10 +31,6 @@ namespace {
 
 int Fd(intptr_t s) { return static_cast<int>(s); }
 
-int PollMilliseconds(Clock::time_point deadline) {
-  return static_cast<int>(std::min<int64_t>(MillisecondsLeft(deadline), INT_MAX));
-}
-
 }  // namespace
 
 TResolved Resolve(const std::string& host, uint16_t port, bool passive) {
@@ -95,10 +91,10 @@ int PendingError(intptr_t s) {
   return error;
 }
 
-bool WaitFor(intptr_t s, bool write, Clock::time_point deadline) {
+bool WaitFor(intptr_t s, bool write, TDeadline deadline) {
   for (;;) {
     pollfd pfd{Fd(s), static_cast<short>(write ? POLLOUT : POLLIN), 0};
-    const int n = ::poll(&pfd, 1, PollMilliseconds(deadline));
+    const int n = ::poll(&pfd, 1, deadline.PollTimeout());
     if (n > 0) return true;
     if (n == 0) return false;
     if (errno != EINTR) return true;  // let the next call report the error

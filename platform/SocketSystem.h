@@ -4,25 +4,14 @@
 // bookkeeping both share. Private to the platform layer.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/Deadline.h"
 #include "platform/Socket.h"
 
 namespace tillvox::net::sys {
-
-using Clock = std::chrono::steady_clock;
-
-inline Clock::time_point DeadlineIn(uint32_t ms) {
-  return Clock::now() + std::chrono::milliseconds(ms);
-}
-
-inline int64_t MillisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int64_t>(left) : 0;
-}
 
 inline constexpr intptr_t kNoSocket = -1;
 
@@ -65,7 +54,7 @@ int StartConnect(intptr_t s, const TAddress& address);
 int PendingError(intptr_t s);
 // Waits until the socket can be written (write) or read, or has failed,
 // until the deadline; false when the time is up.
-bool WaitFor(intptr_t s, bool write, Clock::time_point deadline);
+bool WaitFor(intptr_t s, bool write, TDeadline deadline);
 // Bytes sent or received (> 0); 0 from Recv when the peer closed; -1 with
 // error 0 when the call would wait, or with the error.
 int64_t Send(intptr_t s, const char* bytes, int64_t count, int& error);

@@ -115,7 +115,7 @@ int PendingError(intptr_t s) {
   return error;
 }
 
-bool WaitFor(intptr_t s, bool write, Clock::time_point deadline) {
+bool WaitFor(intptr_t s, bool write, TDeadline deadline) {
   for (;;) {
     fd_set ready;
     fd_set failed;
@@ -123,11 +123,11 @@ bool WaitFor(intptr_t s, bool write, Clock::time_point deadline) {
     FD_ZERO(&failed);
     FD_SET(Handle(s), &ready);
     FD_SET(Handle(s), &failed);
-    const int64_t ms = std::min<int64_t>(MillisecondsLeft(deadline), LONG_MAX / 1000);
+    const int64_t ms = deadline.MillisecondsLeftUpTo(LONG_MAX / 1000);
     timeval tv{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
     const int n = select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed, &tv);
     if (n != 0) return true;  // ready, or an error the next call reports
-    if (MillisecondsLeft(deadline) == 0) return false;
+    if (deadline.Passed()) return false;
   }
 }
 
@@ -196,7 +196,7 @@ int BindAndListen(intptr_t s, const TAddress& address) {
 }
 
 bool WaitForClient(intptr_t listener, uint32_t timeoutMs) {
-  return WaitFor(listener, false, DeadlineIn(timeoutMs));
+  return WaitFor(listener, false, TDeadline::In(timeoutMs));
 }
 
 intptr_t AcceptOne(intptr_t listener) {

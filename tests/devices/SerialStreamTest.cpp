@@ -37,14 +37,7 @@ using test::TempDir;
 // The kernel's "other rate" speed code (termios2), which <termios.h> lacks.
 constexpr uint32_t kBother = 0010000;
 
-// ------------------------------------------------- write time-outs, table
-
-TEST(SerialWriteTimeout, PerByteIsTwiceAnElevenBitCharacterRoundedUp) {
-  const std::pair<uint32_t, uint32_t> cases[] = {
-      {110, 200}, {300, 74},  {600, 37},  {1200, 19}, {2400, 10},  {4800, 5},   {9600, 3},
-      {14400, 2}, {19200, 2}, {38400, 1}, {57600, 1}, {115200, 1}, {128000, 1}, {256000, 1}};
-  for (const auto& [baud, ms] : cases) EXPECT_EQ(WriteTimeoutPerByte(baud), ms) << baud;
-}
+// The write rule's table: tests/platform/DeadlineTest.cpp.
 
 // ------------------------------------ parameters onto the record, by field
 

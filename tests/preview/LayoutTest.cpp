@@ -224,15 +224,7 @@ TEST(PreviewLayout, UnknownAndMalformedCommandsAreMarked) {
       {TCommandSet::EscPos, "\x1dkI\x03{C\x64"s, "Code 128 inválido: byte 64 fora do conjunto C"},
       {TCommandSet::EscPos, "\x1d(k\x03\x00\x31Q0"s, "QR code sem dados: nada impresso"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mark);
-    const TReceipt r = InterpretReceipt(Profile(c.set), "antes\n" + c.bytes + "depois\n");
-    ASSERT_EQ(r.Marks.size(), 1u);
-    EXPECT_EQ(r.Marks[0].Kind, TMarkKind::Problem);
-    EXPECT_EQ(r.Marks[0].Text, c.mark);
-    EXPECT_NE(FindLine(r, "antes"), nullptr);
-    EXPECT_NE(FindLine(r, "depois"), nullptr);
-  }
+  for (const Case& c : cases) ExpectOneProblemMark(c.set, c.bytes, c.mark);
 }
 
 // A problem inside a line goes under it: the line keeps its text and its one

@@ -118,14 +118,7 @@ TEST(PreviewMakerModes, UnfitParametersAreMarkedNotEaten) {
       // ESC/Bema's ESC * has the 24-dot double density (m = 33) only.
       {TCommandSet::Bematech, "\x1b*\x00\x00\x00"s, "parâmetro inválido: 1B 2A 00 00 00"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mark);
-    const TReceipt r = InterpretReceipt(Profile(c.set), "antes\n" + c.bytes + "depois\n");
-    ASSERT_EQ(r.Marks.size(), 1u);
-    EXPECT_EQ(r.Marks[0].Text, c.mark);
-    EXPECT_NE(FindLine(r, "antes"), nullptr);
-    EXPECT_NE(FindLine(r, "depois"), nullptr);
-  }
+  for (const Case& c : cases) ExpectOneProblemMark(c.set, c.bytes, c.mark);
 }
 
 }  // namespace

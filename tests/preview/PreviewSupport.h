@@ -98,6 +98,19 @@ inline const TTextLine* FindLine(const TReceipt& receipt, const std::string& tex
   return nullptr;
 }
 
+// Bytes the set cannot print, between two lines of text, leave one problem
+// mark with the mark's text, and both lines still print.
+inline void ExpectOneProblemMark(TCommandSet set, const std::string& bytes,
+                                 const std::string& mark) {
+  SCOPED_TRACE(mark);
+  const TReceipt r = InterpretReceipt(Profile(set), "antes\n" + bytes + "depois\n");
+  ASSERT_EQ(r.Marks.size(), 1u);
+  EXPECT_EQ(r.Marks[0].Kind, TMarkKind::Problem);
+  EXPECT_EQ(r.Marks[0].Text, mark);
+  EXPECT_NE(FindLine(r, "antes"), nullptr);
+  EXPECT_NE(FindLine(r, "depois"), nullptr);
+}
+
 inline double LineTop(const TTextLine& line) {
   double h = 0;
   for (const TGlyph& g : line.Glyphs) h = std::max(h, g.Height);

@@ -5,11 +5,9 @@
 set -euo pipefail
 exe=$1 linux=$2 prefix=$3 fixtures=$4 work=$5
 shift 5
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
-wine=/usr/lib/wine/wine64
+source "$(dirname "$0")/wine.sh" "$prefix"
 rm -rf "$work"
 mkdir -p "$work"
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 good=$fixtures/homologacao-consumidor.xml
 # Inputs made from a good one: the same NFC-e with the nfe: prefix in place
 # of the default namespace, with CRLF and blanks around the QR code's CDATA

@@ -5,11 +5,9 @@
 set -euo pipefail
 exe=$1 linux=$2 prefix=$3 job=$4 work=$5
 shift 5
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
-wine=/usr/lib/wine/wine64
+source "$(dirname "$0")/wine.sh" "$prefix"
 rm -rf "$work"
 mkdir -p "$work"
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 passed=0 failed=0 n=0
 for model in "$@"; do
   n=$((n + 1))

@@ -5,11 +5,9 @@
 set -euo pipefail
 exe=$1 linux=$2 prefix=$3 work=$5
 jobs=("$4" "${@:6}")
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
-wine=/usr/lib/wine/wine64
+source "$(dirname "$0")/wine.sh" "$prefix"
 rm -rf "$work"
 mkdir -p "$work"
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 # The model lists must agree before their bytes are compared.
 "$linux" models --format tsv >"$work/models-linux.txt"
 "$wine" "$exe" models --format tsv | tr -d '\r' >"$work/models-windows.txt"

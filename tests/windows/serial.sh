@@ -5,8 +5,7 @@
 #   serial.sh TILLVOX_EXE TESTS_EXE WINEPREFIX JOB WORKDIR
 set -euo pipefail
 exe=$1 tests=$2 prefix=$3 job=$4 work=$5
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
-wine=/usr/lib/wine/wine64
+source "$(dirname "$0")/wine.sh" "$prefix"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"

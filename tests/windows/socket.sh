@@ -8,8 +8,7 @@
 #   socket.sh TILLVOX_EXE WINEPREFIX JOB WORKDIR
 set -euo pipefail
 exe=$1 prefix=$2 job=$3 work=$4
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
-wine=/usr/lib/wine/wine64
+source "$(dirname "$0")/wine.sh" "$prefix"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"

@@ -6,8 +6,7 @@
 #   spooler.sh TILLVOX_EXE WINEPREFIX JOB SOURCE_DIR
 set -euo pipefail
 exe=$1 prefix=$2 job=$3 src=$4
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
-wine=/usr/lib/wine/wine64
+source "$(dirname "$0")/wine.sh" "$prefix"
 # Short: the scheduler's socket path is limited to 107 bytes.
 dir=$(mktemp -d /tmp/tvx-wspool.XXXXXX)
 cleanup() { "$src/tests/infra/cups.sh" stop "$dir" || true; rm -rf "$dir"; }
@@ -20,7 +19,6 @@ lpadmin -p Cozinha -E -v "capture:$dir/out"
 lpadmin -d Recibos
 
 fail=0
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 # A Windows path is a file, and the notice of a new file shows it unchanged.
 out=$("$wine" "$exe" run --model "Epson TM-T20" --device "$(winpath "$dir/file.prn")" "$job" 2>&1)
 grep -qF "gravado no arquivo $(winpath "$dir/file.prn")" <<<"$out" ||
