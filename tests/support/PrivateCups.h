@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -58,11 +59,17 @@ class PrivateCups {
   }
 
   // Sends a signal to the scheduler (SIGSTOP freezes it, SIGCONT thaws it,
-  // SIGKILL ends it without any cleanup).
+  // SIGKILL ends it without any cleanup). kill() returns before the stop
+  // takes hold, and on a loaded machine a scheduler still running could
+  // answer what the test sends next, so a freeze is waited for.
   void Signal(int signal) const {
     Owned();
     const std::string pid = ReadFile(dir_ + "/cupsd.pid");
-    if (!pid.empty()) ::kill(static_cast<pid_t>(std::stol(pid)), signal);
+    if (pid.empty()) return;
+    ::kill(static_cast<pid_t>(std::stol(pid)), signal);
+    if (signal != SIGSTOP) return;
+    const std::string stat = "/proc/" + std::to_string(std::stol(pid)) + "/stat";
+    for (int i = 0; i < 2000 && !Stopped(ReadFile(stat)); ++i) ::usleep(1000);
   }
 
   std::string Socket() const { return dir_ + "/cups.sock"; }
@@ -101,6 +108,13 @@ class PrivateCups {
   }
 
  private:
+  // The state field of /proc/PID/stat, after the name in parentheses.
+  static bool Stopped(const std::string& stat) {
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() &&
+           (stat[close + 2] == 'T' || stat[close + 2] == 't');
+  }
+
   explicit PrivateCups(std::string dir) : dir_(std::move(dir)) {}
   // A scheduler other cases share must go on running for them.
   void Owned() const {
