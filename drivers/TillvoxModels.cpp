@@ -306,8 +306,8 @@ constexpr TModelRow kEpsonTMT88III{"Epson TM-T88III", [] {
 // 65 to 73 (sheet 177), Code 128 with its code set in the data (sheet 181);
 // GS v 0 (sheet 185); GS ! up to 8 x 8 (sheet 150); GS B (sheet 157);
 // ESC p on pins 2 and 5 (sheet 140); DLE EOT (sheet 95). It has no GS ( k,
-// hence neither QR nor PDF417: its command sheets go from GS ( A (sheet 154)
-// straight to GS / (sheet 155). GS V takes m = 1, 49 or 66 only, a partial
+// hence neither QR nor PDF417: between GS * (sheet 153) and GS / (sheet 155)
+// its one sheet holds GS ( A alone. GS V takes m = 1, 49 or 66 only, a partial
 // cut with no full one (sheet 163), so its cut is the partial one. Its ESC t
 // sheet was not found: the tables are the family's, as the manual implies
 // (App. 13, F.2: ESC t 255 selects the space page, on Epson's numbering; its
