@@ -14,6 +14,11 @@ void TTillvoxEpson::PrintCode128(const std::string& data, TCode128Subset subset,
 void TTillvoxEpson::CutPaper() {
   // The cutter sits above the print head: feed the last lines past it.
   LineFeed(3);
+  // A cutter that only cuts partially takes GS V 1, not the full cut's 0.
+  if (!ModelCapabilities().HasCut(ckFull)) {
+    TTillvoxESCPOS48::CutPaperAs(ckPartial);
+    return;
+  }
   TTillvoxESCPOS48::CutPaper();
 }
 

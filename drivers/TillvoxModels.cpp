@@ -299,6 +299,28 @@ constexpr TModelRow kEpsonTMT88III{"Epson TM-T88III", [] {
                                      return t;
                                    }()};
 
+// Epson TM-H5000II (its receipt station; TM-H5000II series Specification
+// (STANDARD) Rev. J): 512 dots across the paper roll (sheet 88, printable
+// area 512/180"; sheet 165, GS W default 512), font A 12 x 24 and font B
+// 9 x 17 (sheet 104, ESC !), so 42 and 56 columns as the TM-T81. GS k kinds
+// 65 to 73 (sheet 177), Code 128 with its code set in the data (sheet 181);
+// GS v 0 (sheet 185); GS ! up to 8 x 8 (sheet 150); GS B (sheet 157);
+// ESC p on pins 2 and 5 (sheet 140); DLE EOT (sheet 95). It has no GS ( k,
+// hence neither QR nor PDF417: between GS * (sheet 153) and GS / (sheet 155)
+// its one sheet holds GS ( A alone. GS V takes m = 1, 49 or 66 only, a partial
+// cut with no full one (sheet 163), so its cut is the partial one. Its ESC t
+// sheet was not found: the tables are the family's, as the manual implies
+// (App. 13, F.2: ESC t 255 selects the space page, on Epson's numbering; its
+// revision sheet records the multilingual pages as added).
+constexpr TModelRow kEpsonTMH5000II{"Epson TM-H5000II", [] {
+                                      TModelCapabilities t = kEpsonTMT81;
+                                      t.QRCode = false;
+                                      t.QRModules = {};
+                                      t.PDF417 = false;
+                                      t.Cuts = 1u << ckPartial;
+                                      return t;
+                                    }()};
+
 }  // namespace
 
 void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
@@ -315,6 +337,7 @@ void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
   registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTML90>());
   registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT90>());
   registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT88III>());
+  registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMH5000II>());
 }
 
 }  // namespace tillvox

@@ -17,7 +17,7 @@ using test::ByteCase;
 const ByteCase kCases[] = {
     // ------------------------------------------------ every model, one row per family
     {{kG40, kG48}, "Initialize", [](TTillvox& p) { p.Initialize(); }, {}},
-    {{kEP, kT20, kT81, kI9, kXP, kDB, kD7, kD8, kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kI9, kXP, kDB, kD7, kD8, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "Initialize",
      [](TTillvox& p) { p.Initialize(); },
      {"1b 40", "1b 74 10", "1b 21 00"}},
@@ -35,7 +35,7 @@ const ByteCase kCases[] = {
      {"1b 40 1b 28 74 03 00 00 03 00 1b 74 00 1b 50 1b 0f"}},
 
     {{kG40, kG48, kEP,  kB25, kB42, kD7,     kD8,    kT20,    kT81,  kDB,
-      kI9,  kP40, kP48, kXP,  kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+      kI9,  kP40, kP48, kXP,  kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "Print Olá, 2 line breaks",
      [](TTillvox& p) { p.Print("Olá", 2); },
      {"4f 6c e1", "0d 0a 0d 0a"}},
@@ -48,7 +48,7 @@ const ByteCase kCases[] = {
      "SetAlignment right",
      [](TTillvox& p) { p.SetAlignment(taRightJustify); },
      {}},
-    {{kEP, kB25, kB42, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350,
+    {{kEP, kB25, kB42, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350,
       kXP80, kEP58},
      "SetAlignment right",
      [](TTillvox& p) { p.SetAlignment(taRightJustify); },
@@ -62,7 +62,7 @@ const ByteCase kCases[] = {
      "SetFontStyles italic underline",
      [](TTillvox& p) { p.SetFontStyles(fsItalic + fsUnderline); },
      {}},
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "SetFontStyles italic underline",
      [](TTillvox& p) { p.SetFontStyles(fsItalic + fsUnderline); },
      {"1b 21 80"}},
@@ -80,7 +80,7 @@ const ByteCase kCases[] = {
      {"1b 48 1b 34 1b 2d 01"}},
 
     {{kG40, kG48}, "SetFontWidth expanded", [](TTillvox& p) { p.SetFontWidth(fwExpanded); }, {}},
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "SetFontWidth expanded",
      [](TTillvox& p) { p.SetFontWidth(fwExpanded); },
      {"1b 21 21"}},
@@ -101,7 +101,7 @@ const ByteCase kCases[] = {
      "PrintCode128 1234 csC readable",
      [](TTillvox& p) { p.PrintCode128("1234", csC, true); },
      {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 04 31 32 33 34"}},
-    {{kT20, kT81, kDC25, kDC35, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kT20, kT81, kDC25, kDC35, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "PrintCode128 1234 csC readable",
      [](TTillvox& p) { p.PrintCode128("1234", csC, true); },
      {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 04 7b 43 0c 22"}},
@@ -126,7 +126,7 @@ const ByteCase kCases[] = {
      {"1d 28 6b 04 00 31 41 32 00 1d 28 6b 03 00 31 45 30 "
       "1d 28 6b 06 00 31 50 30 61 62 63 1d 28 6b 03 00 31 51 30"}},
     // An ESC/POS model without GS ( k refuses, naming the codes it prints.
-    {{kT88III},
+    {{kT88III, kH5000},
      "PrintQRCode abc",
      [](TTillvox& p) { p.PrintQRCode("abc"); },
      {},
@@ -154,6 +154,8 @@ const ByteCase kCases[] = {
      "CutPaper",
      [](TTillvox& p) { p.CutPaper(); },
      {"0d 0a 0d 0a 0d 0a", "1d 56 00"}},
+    // The TM-H5000II's GS V has no full cut: its cut is the partial one.
+    {{kH5000}, "CutPaper", [](TTillvox& p) { p.CutPaper(); }, {"0d 0a 0d 0a 0d 0a", "1d 56 01"}},
     {{kDC25, kDC35}, "CutPaper", [](TTillvox& p) { p.CutPaper(); }, {"0a 0a 0a", "1d 56 00"}},
     {{kDB}, "CutPaper", [](TTillvox& p) { p.CutPaper(); }, {"11"}},
     {{kB25, kB42}, "CutPaper", [](TTillvox& p) { p.CutPaper(); }, {"1b 6d"}},
@@ -163,7 +165,7 @@ const ByteCase kCases[] = {
      {"0d 0a 0d 0a 0d 0a 0d 0a", "1b 6d"}},
 
     {{kG40, kG48, kP40, kP48}, "OpenDrawer", [](TTillvox& p) { p.OpenDrawer(); }, {}},
-    {{kEP, kT20, kT81, kDC25, kDC35, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "OpenDrawer",
      [](TTillvox& p) { p.OpenDrawer(); },
      {"1b 70 00 64 64"}},
@@ -275,7 +277,7 @@ const ByteCase kCases[] = {
      "PrintCode128 twenty digits csC",
      [](TTillvox& p) { p.PrintCode128("12345678901234567890", csC, true); },
      {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 0c 7b 43 0c 22 38 4e 5a 0c 22 38 4e 5a"}},
-    {{kT81, kT88, kT90, kT88III, kSRP350},
+    {{kT81, kT88, kT90, kT88III, kH5000, kSRP350},
      "PrintCode128 unknown subset: data unchanged",
      [](TTillvox& p) { p.PrintCode128("12", static_cast<TCode128Subset>(5), true); },
      {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 02 31 32"}},

@@ -14,8 +14,8 @@ const TQRCodeOptions kQR6M{6, qlLevelM};
 
 const ByteCase kCases[] = {
     // ----------------------------------------------------------- text size
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310,
-      kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90,
+      kCT310, kSRP350, kXP80, kEP58},
      "SetTextSize 2 1",
      [](TTillvox& p) { p.SetTextSize(2, 1); },
      {"1d 21 10"}},
@@ -82,8 +82,8 @@ const ByteCase kCases[] = {
      "não imprime texto no tamanho 2 × 1: nesta largura de fonte, a largura vai de 1 a 1"},
     {{kG40, kG48}, "SetTextSize 1 1", [](TTillvox& p) { p.SetTextSize(1, 1); }, {}},
     // --------------------------------------------------------- inverted text
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310,
-      kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90,
+      kCT310, kSRP350, kXP80, kEP58},
      "SetInverted true, false",
      [](TTillvox& p) {
        p.SetInverted(true);
@@ -114,7 +114,7 @@ const ByteCase kCases[] = {
      [](TTillvox& p) { p.PrintQRCode("abc", kQR6M); },
      {},
      "não imprime módulos QR de 6 pontos: imprime o tamanho de módulo dele; use o tamanho 0"},
-    {{kT88III},
+    {{kT88III, kH5000},
      "PrintQRCode abc level H",
      [](TTillvox& p) {
        p.PrintQRCode("abc", {0, qlLevelH});
@@ -162,7 +162,7 @@ const ByteCase kCases[] = {
        p.CutPaper(ckFull);
      },
      {"1d 56 01", "1d 56 00"}},
-    {{kT20, kT81, kI9, kT88, kT90, kT88III, kT20III, kL90},
+    {{kT20, kT81, kI9, kT88, kT90, kT88III, kH5000, kT20III, kL90},
      "CutPaper partial",
      [](TTillvox& p) { p.CutPaper(ckPartial); },
      {"0d 0a 0d 0a 0d 0a", "1d 56 01"}},
@@ -181,7 +181,7 @@ const ByteCase kCases[] = {
      "CutPaper partial",
      [](TTillvox& p) { p.CutPaper(ckPartial); },
      {"0d 0a 0d 0a 0d 0a 0d 0a", "1b 6d"}},
-    {{kD7, kD8},
+    {{kD7, kD8, kH5000},
      "CutPaper full",
      [](TTillvox& p) { p.CutPaper(ckFull); },
      {},

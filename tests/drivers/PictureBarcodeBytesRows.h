@@ -36,8 +36,8 @@ using test::ByteCase;
 
 const ByteCase kCases[] = {
     // ------------------------------------------------------------ pictures
-    {{kEP, kB25, kB42, kD7,     kD8,     kT20, kT81,   kDC25,   kDC35, kDB,  kI9,
-      kXP, kT88, kT90, kT88III, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kB25, kB42, kD7,     kD8,    kT20,    kT81, kDC25,  kDC35,   kDB,   kI9,
+      kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
      "PrintImage 10x2 threshold",
      [](TTillvox& p) { p.PrintImage(kSmall, kThreshold); },
      {"1d 76 30 00 02 00 02 00 80 40 40 00"}},
@@ -84,8 +84,8 @@ const ByteCase kCases[] = {
      {"1b 61 02", "1b 40", "1b 74 10", "1b 21 00", "1d 76 30 00 01 00 01 00 80"}},
 
     // ---------------------------------------------------------- bar codes
-    {{kEP, kB25, kB42, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90,
-      kCT310, kSRP350, kXP80, kEP58},
+    {{kEP,  kB25, kB42,    kT20,   kT81,    kDC25, kDC35,  kDB,     kI9,   kXP,
+      kT88, kT90, kT88III, kH5000, kT20III, kL90,  kCT310, kSRP350, kXP80, kEP58},
      "PrintBarcode EAN-13 without its check digit",
      [](TTillvox& p) { p.PrintBarcode(bkEAN13, "789123456789"); },
      {"1d 77 02 1d 68 50 1d 48 02 1d 6b 43 0d 37 38 39 31 32 33 34 35 36 37 38 39 35"}},
@@ -173,7 +173,7 @@ const ByteCase kCases[] = {
      [](TTillvox& p) { p.PrintPDF417("abc"); },
      {},
      "não imprime códigos PDF417; imprime os códigos QR, EAN-13"},
-    {{kT88III},
+    {{kT88III, kH5000},
      "PrintPDF417 abc",
      [](TTillvox& p) { p.PrintPDF417("abc"); },
      {},
@@ -181,7 +181,7 @@ const ByteCase kCases[] = {
      "Codabar, Code 93, Code 128"},
 
     // -------------------------------------------------------- code tables
-    {{kEP, kT20, kT81, kI9, kXP, kT88, kT90, kT88III, kT20III, kL90, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kSRP350, kXP80, kEP58},
      "SetCodePage and Print on each table",
      [](TTillvox& p) {
        for (TCodePage page : {cpPC437, cpPC850, cpPC858, cpPC860, cpWindows1252}) {

@@ -51,6 +51,7 @@ const CatalogueRow kCatalogue[] = {
     {"Epson TM-L90", 48, 64, 32, 0, 22, 44, 576},
     {"Epson TM-T90", 42, 56, 28, 0, 20, 40, 512},
     {"Epson TM-T88III", 42, 56, 28, 0, 20, 40, 512},
+    {"Epson TM-H5000II", 42, 56, 28, 0, 20, 40, 512},
 };
 
 TEST(Registry, HoldsTheBuiltInModelsInCatalogueOrderWithTheirFigures) {
@@ -230,7 +231,8 @@ TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
             "Star mC-Print3\t48\t64\t32\t22\t22\t44\t576\n"
             "Epson TM-L90\t48\t64\t32\t22\t22\t44\t576\n"
             "Epson TM-T90\t42\t56\t28\t20\t20\t40\t512\n"
-            "Epson TM-T88III\t42\t56\t28\t20\t20\t40\t512\n");
+            "Epson TM-T88III\t42\t56\t28\t20\t20\t40\t512\n"
+            "Epson TM-H5000II\t42\t56\t28\t20\t20\t40\t512\n");
 }
 
 TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {

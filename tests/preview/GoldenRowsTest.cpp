@@ -57,6 +57,7 @@ const KnownProblem kKnownProblems[] = {
     {test::kT88, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
     {test::kT90, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
     {test::kT88III, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
+    {test::kH5000, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
     {test::kSRP350, "PrintCode128 unknown subset: data unchanged", {kNoCodeSet}},
 };
 

@@ -145,7 +145,7 @@ TEST(RoundTrip, APictureOfAQrCodeReadsBackOnEveryModelWithGraphics) {
                 std::vector<std::string>{data});
     }
   }
-  EXPECT_EQ(models, 26);  // all but the two generic text models
+  EXPECT_EQ(models, 27);  // all but the two generic text models
 }
 
 // Text in each code table comes back as the same letters.

@@ -37,6 +37,7 @@ constexpr const char* kMCP3 = "Star mC-Print3";
 constexpr const char* kL90 = "Epson TM-L90";
 constexpr const char* kT90 = "Epson TM-T90";
 constexpr const char* kT88III = "Epson TM-T88III";
+constexpr const char* kH5000 = "Epson TM-H5000II";
 
 // n times the hex byte, space-separated, for padding and long pieces.
 inline std::string Times(int n, const char* hexByte) {
