@@ -217,10 +217,30 @@ inline constexpr TCodeTable kStarCodeTables[] = {
     {33, -1, "WPC1250", "windows-1250"}, {34, -1, "WPC1251", "windows-1251"},
 };
 
+// Wincor Nixdorf's numbering of ESC t on the TH230 (TH230/TH230+ Programmers
+// Guide, July 2013: the character sets GS I 130 reports, p. 152; the
+// character code tables "Page 1" PC850 to "Page 8" WPC1252, pp. 207-214).
+// Its pages follow one another from 0, so WPC1252 is 8, not Epson's 16.
+inline constexpr TCodeTable kWincorTH230CodeTables[] = {
+    {0, cpPC437, "PC437", "ibm-437"},
+    {1, cpPC850, "PC850", "ibm-850"},
+    {2, -1, "PC852", "ibm-852"},
+    {3, cpPC860, "PC860", "ibm-860"},
+    {4, -1, "PC863", "ibm-863"},
+    {5, -1, "PC865", "ibm-865"},
+    {6, cpPC858, "PC858", "ibm-858"},
+    {7, -1, "PC866", "ibm-866"},
+    {8, cpWindows1252, "WPC1252", "windows-1252"},
+    {9, -1, "PC862", "ibm-862"},
+    {10, -1, "PC737", "ibm-737"},
+    {11, -1, "PC874", "ibm-874"},
+};
+
 inline constexpr TCodeTableCommand kEscTCommand{"\x1bt", kEpsonCodeTables};
 inline constexpr TCodeTableCommand kBematechEscTCommand{"\x1bt", kBematechCodeTables};
 inline constexpr TCodeTableCommand kDatecsEscUCommand{"\x1bu", kDatecsCodeTables};
 inline constexpr TCodeTableCommand kStarEscGsTCommand{"\x1b\x1dt", kStarCodeTables};
+inline constexpr TCodeTableCommand kWincorTH230EscTCommand{"\x1bt", kWincorTH230CodeTables};
 
 inline constexpr TCodeTableCommand kEscPosCodeTableCommands[] = {kEscTCommand};
 inline constexpr TCodeTableCommand kBematechCodeTableCommands[] = {kBematechEscTCommand};

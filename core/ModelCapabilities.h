@@ -13,6 +13,8 @@
 
 namespace tillvox {
 
+struct TCodeTableCommand;
+
 /// The linear bar codes of PrintBarcode (Code 128 has an operation of its own).
 enum TBarcodeKind : uint8_t {
   bkEAN13,
@@ -106,6 +108,10 @@ struct TModelCapabilities {
   TImageCommand Images = TImageCommand::None;
   /// The linear bar codes of PrintBarcode, as bits 1 << TBarcodeKind.
   uint8_t Barcodes = 0;
+  /// Whether GS k 73 takes Code 128's symbol values (a start code 103 to
+  /// 105, then one value per character or digit pair) rather than the code
+  /// sets announced in the data with {A, {B, {C.
+  bool Code128Values = false;
   /// Whether PrintQRCode draws a symbol.
   bool QRCode = false;
   /// What PrintQRCode does on a model without QR codes: print the data as
@@ -123,6 +129,9 @@ struct TModelCapabilities {
   /// table, kCodePageAbsent or kCodePageBuiltIn.
   std::array<int16_t, 5> CodePageNumbers = {kCodePageBuiltIn, kCodePageAbsent, kCodePageAbsent,
                                             kCodePageAbsent, kCodePageAbsent};
+  /// The model's own numbering of its family's code-table command, which
+  /// the preview reads its ESC t by; nullptr: the family's numbering.
+  const TCodeTableCommand* CodeTables = nullptr;
   /// How the model is asked for its status.
   TStatusRequest Status = TStatusRequest::None;
   /// The cuts the model makes, as bits 1 << TCutKind; 0 without a cutter.

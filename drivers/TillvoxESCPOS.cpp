@@ -138,6 +138,28 @@ void CheckCode128Length(size_t length) {
   }
 }
 
+// Code 128 as its symbol values: the start code of the set (103 A, 104 B,
+// 105 C), then a value per character (A: 0-31 as 64-95, 32-95 less 32; B:
+// less 32) or per digit pair; the printer adds the check digit and stop.
+// Data outside its set was refused before; a set the command does not
+// know keeps the data as it is, as the code-set form does.
+void AppendCode128Values(std::string& bytes, std::string_view data, TCode128Subset subset) {
+  if (subset != csA && subset != csB && subset != csC) {
+    bytes += data;
+    return;
+  }
+  bytes += static_cast<char>(103 + subset);
+  if (subset == csC) {
+    const std::string prepared = TTillvoxGeneric::PrepareCode128(std::string(data), csC, '{');
+    bytes.append(prepared, 2);  // the digit pairs, after {C
+    return;
+  }
+  for (const char ch : data) {
+    const auto c = static_cast<unsigned char>(ch);
+    bytes += static_cast<char>(subset == csA && c < 32 ? c + 64 : c - 32);
+  }
+}
+
 }  // namespace
 
 void TTillvoxESCPOS::PrintCode128(const std::string& data, TCode128Subset /*subset*/,
@@ -158,7 +180,11 @@ void TTillvoxESCPOS::PrintCode128WithCodeSet(const std::string& data, TCode128Su
   AppendCode128Head(bytes, humanReadable);
   const size_t lengthAt = bytes.size();
   bytes += '\0';
-  AppendCode128(bytes, data, subset, '{');
+  if (ModelCapabilities().Code128Values) {
+    AppendCode128Values(bytes, data, subset);
+  } else {
+    AppendCode128(bytes, data, subset, '{');
+  }
   const size_t length = bytes.size() - lengthAt - 1;
   CheckCode128Length(length);
   bytes[lengthAt] = static_cast<char>(length);

@@ -321,6 +321,39 @@ constexpr TModelRow kEpsonTMH5000II{"Epson TM-H5000II", [] {
                                       return t;
                                     }()};
 
+// Wincor Nixdorf TH230 (TH230/TH230+ Programmers Guide, July 2013): 576 dots
+// across 80 mm paper (p. 157, GS W default); font A 13 x 24 and font B
+// 10 x 24, 44 and 57 columns on 80 mm (pp. 37 and 40), so 28 in font B at
+// double width; GS ! up to 8 x 8 (p. 87); GS k kinds 65 to 73 (p. 169),
+// Code 93 among them (p. 176); GS w 2 to 6 (p. 187); GS V full and partial
+// cut, with no feed to the cutter (p. 155); ESC p on pins 2 and 5 (p. 72);
+// DLE EOT 1 to 4 (p. 26). What the manual requires of its own:
+// - ESC t numbers its pages from 0 without gaps: PC437 0, PC850 1, PC860 3,
+//   PC858 6, WPC1252 8 (GS I 130, p. 152; the code tables, pp. 207-214),
+//   kWincorTH230CodeTables.
+// - GS k 73 takes Code 128 as its symbol values, a start code 103 to 105
+//   first; the printer adds the check digit and the stop character
+//   (p. 179; memory switch 2-1 leaves the check digit on, p. 98).
+// - No QR code or PDF417: GS ( k exists on the TH230+ with firmware 01.07
+//   or later only (pp. 135-141), and a TH230, or a TH230+ of older
+//   firmware, would drop the symbol without a word; a receipt whose QR
+//   code is missing must not look printed, so the row refuses them.
+// The GS v 0, GS B and ESC t pages themselves were not found in the
+// search; the raster pictures and inverted text stay the family's. The
+// Xprinter class prints it: Code 128 from the code sets, a cut with no feed.
+constexpr TModelRow kWincorNixdorfTH230{"Wincor Nixdorf TH230", [] {
+                                          TModelCapabilities t = kEscPos;
+                                          t.Columns = {44, 57, 28};
+                                          t.Code128Values = true;
+                                          t.QRCode = false;
+                                          t.QRModules = {};
+                                          t.PDF417 = false;
+                                          t.CodePageNumbers =
+                                              CodePageNumbersOf(kWincorTH230CodeTables);
+                                          t.CodeTables = &kWincorTH230EscTCommand;
+                                          return t;
+                                        }()};
+
 }  // namespace
 
 void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
@@ -338,6 +371,7 @@ void AppendModelRows(std::vector<const TTillvoxPrinterClass*>& registry) {
   registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT90>());
   registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMT88III>());
   registry.push_back(&ModelClassOf<TTillvoxEpson, kEpsonTMH5000II>());
+  registry.push_back(&ModelClassOf<TTillvoxXprinter, kWincorNixdorfTH230>());
 }
 
 }  // namespace tillvox

@@ -97,14 +97,19 @@ const TCharTable* Converted(const char* converter, const char* label) {
 
 }  // namespace
 
+const TCharTable* CodeTableFor(const TCodeTableCommand& tables, std::string_view command, int n,
+                               std::string* name) {
+  if (tables.Prefix != command) return nullptr;
+  const TCodeTable* t = CodeTableOf(tables.Tables, n);
+  if (!t) return nullptr;
+  if (name) *name = t->Label;
+  return Converted(t->Charset, t->Label);
+}
+
 const TCharTable* CodeTableFor(TCommandSet set, std::string_view command, int n,
                                std::string* name) {
   for (const TCodeTableCommand& c : CodeTableCommandsOf(set)) {
-    if (c.Prefix != command) continue;
-    const TCodeTable* t = CodeTableOf(c.Tables, n);
-    if (!t) return nullptr;
-    if (name) *name = t->Label;
-    return Converted(t->Charset, t->Label);
+    if (c.Prefix == command) return CodeTableFor(c, command, n, name);
   }
   return nullptr;
 }

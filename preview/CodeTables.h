@@ -17,6 +17,9 @@ using TCharTable = std::array<char32_t, 256>;
 // the preview does not know it. ICU's converters give the characters.
 const TCharTable* CodeTableFor(TCommandSet set, std::string_view command, int n,
                                std::string* name = nullptr);
+// The same in a model's own numbering of its code-table command.
+const TCharTable* CodeTableFor(const TCodeTableCommand& tables, std::string_view command, int n,
+                               std::string* name = nullptr);
 // The table a model starts with (and returns to on ESC @).
 const TCharTable& DefaultCodeTable(TCommandSet set);
 // What a table the preview cannot draw prints as: ASCII, and a replacement

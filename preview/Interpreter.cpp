@@ -475,7 +475,10 @@ size_t Interpreter::Symbols(const Command& c, std::string_view rest, std::string
 
 void Interpreter::SelectCodeTable(std::string_view rest, std::string_view command, int n) {
   const size_t len = command.size() + 1;
-  if (const TCharTable* table = CodeTableFor(set_, command, n)) {
+  // A model with its own numbering has it in its own command set only.
+  const bool own = profile_.CodeTables && set_ == profile_.CommandSet;
+  if (const TCharTable* table =
+          own ? CodeTableFor(*profile_.CodeTables, command, n) : CodeTableFor(set_, command, n)) {
     mode_.Table = table;
   } else {
     // The printer prints this table's characters, not the previous one's:

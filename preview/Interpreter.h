@@ -143,6 +143,7 @@ extern TResourceString SSymbolFailed;
 extern TResourceString SCode128Automatic;
 extern TResourceString SCode128Selection;
 extern TResourceString SCode128SetC;
+extern TResourceString SCode128Value;
 extern TResourceString SQrModelNotDrawn;
 
 // Up to 12 bytes in hex, for marks.

@@ -94,6 +94,52 @@ bool DecodeCode128Sets(std::string_view data, std::string& content, std::string&
   return true;
 }
 
+// The data of a Code 128 given as its symbol values (Wincor Nixdorf's
+// TH230): a start code 103 to 105 for set A, B or C, then values of the set
+// in use; 98 shifts one value to the other of A and B, 99 to 101 switch to
+// C, B and A, 96, 97 and 102 are function characters (in A and B; 101 is
+// FNC4 in A, 100 in B), which carry no data. The printer adds the check
+// digit and the stop character.
+bool DecodeCode128Values(std::string_view data, std::string& content, std::string& error) {
+  const auto badValue = [&](size_t i) {
+    error = FormatMessage(SCode128Value.Value(), HexBytes(data.substr(i, 1)));
+    return false;
+  };
+  if (data.empty()) return badValue(0);
+  const auto start = static_cast<unsigned char>(data[0]);
+  if (start < 103 || start > 105) return badValue(0);
+  char set = static_cast<char>('A' + (start - 103));
+  bool shifted = false;
+  for (size_t i = 1; i < data.size(); ++i) {
+    const auto v = static_cast<unsigned char>(data[i]);
+    const char in = shifted ? (set == 'A' ? 'B' : 'A') : set;
+    shifted = false;
+    if (in == 'C') {
+      if (v < 100) {
+        content += static_cast<char>('0' + v / 10);
+        content += static_cast<char>('0' + v % 10);
+      } else if (v == 100 || v == 101) {
+        set = v == 100 ? 'B' : 'A';
+      } else if (v != 102) {
+        return badValue(i);
+      }
+      continue;
+    }
+    if (v < 96) {
+      content += static_cast<char>(in == 'A' && v >= 64 ? v - 64 : v + 32);
+    } else if (v == 98) {
+      shifted = true;
+    } else if (v == 99) {
+      set = 'C';
+    } else if ((v == 100 && in == 'A') || (v == 101 && in == 'B')) {
+      set = v == 100 ? 'B' : 'A';
+    } else if (v > 102) {
+      return badValue(i);
+    }
+  }
+  return true;
+}
+
 // The data of GS1-128 and GS1 DataBar Expanded as Epson's printers take it
 // (the ColorWorks and TM-C manuals' GS k pages): application identifiers in
 // parentheses, '*' skipped, {1 for FNC1 (which zint puts between the
@@ -264,6 +310,14 @@ void Interpreter::PlaceLinear(TZintKind kind, const char* name, std::string_view
 size_t Interpreter::Code128Gs(std::string_view data, size_t total) {
   std::string content;
   std::string error;
+  if (profile_.Code128Values) {
+    if (!DecodeCode128Values(data, content, error)) {
+      Problem(FormatMessage(SSymbolInvalid.Value(), "Code 128", error));
+    } else {
+      PlaceBars(content, mode_.BarModule, mode_.BarHeight, mode_.HriPosition, mode_.HriSmall);
+    }
+    return total;
+  }
   bool announced = false;
   if (!DecodeCode128Sets(data, content, error, announced)) {
     Problem(FormatMessage(SSymbolInvalid.Value(), "Code 128", error));

@@ -46,6 +46,8 @@ TResourceString SCode128Automatic("tillvoxpreview.scode128automatic",
                                   "Code 128 sem {A/{B/{C (conjunto automático)");
 TResourceString SCode128Selection("tillvoxpreview.scode128selection", "seleção desconhecida {%s");
 TResourceString SCode128SetC("tillvoxpreview.scode128setc", "byte %s fora do conjunto C");
+TResourceString SCode128Value("tillvoxpreview.scode128value",
+                              "valor %s fora do código de início ou do conjunto");
 TResourceString SQrModelNotDrawn("tillvoxpreview.sqrmodelnotdrawn",
                                  "QR modelo 1 não desenhado (só o modelo 2 é desenhado): %s");
 

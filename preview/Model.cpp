@@ -10,7 +10,10 @@ TPreviewProfile ProfileForModel(const std::string& modelName) {
   printer.SetDriverName(modelName);
   TPreviewProfile profile;
   profile.ModelName = printer.GetDriverName();
-  profile.CommandSet = printer.GetCapabilities().Family;
+  const TModelCapabilities capabilities = printer.GetCapabilities();
+  profile.CommandSet = capabilities.Family;
+  profile.CodeTables = capabilities.CodeTables;
+  profile.Code128Values = capabilities.Code128Values;
   for (TTillvoxFontWidth w : {fwNormal, fwCondensed, fwExpanded}) {
     profile.Columns[w] = printer.GetCharsPerLine(w);
   }

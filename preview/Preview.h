@@ -11,6 +11,10 @@
 #include "core/CommandFamily.h"
 #include "preview/Receipt.h"
 
+namespace tillvox {
+struct TCodeTableCommand;
+}
+
 namespace tillvox::preview {
 
 // The command languages the models speak: each registered model names its
@@ -27,6 +31,12 @@ struct TPreviewProfile {
   // 512); 0 when the columns fill it.
   int Dots = 0;
   std::string ModelName;
+  // The model's own numbering of its code-table command; nullptr: the
+  // command set's (TModelCapabilities::CodeTables).
+  const TCodeTableCommand* CodeTables = nullptr;
+  // Whether GS k 73 carries Code 128's symbol values rather than code sets
+  // announced with {A, {B, {C (TModelCapabilities::Code128Values).
+  bool Code128Values = false;
 };
 
 // 12 dots per character of the normal font, 8 dots per mm.

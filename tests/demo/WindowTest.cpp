@@ -106,7 +106,7 @@ TEST_F(WindowTest, ListsAreFilledAndTheModelsSorted) {
     return QString::fromStdString(a.Name).compare(QString::fromStdString(b.Name),
                                                   Qt::CaseInsensitive) < 0;
   });
-  ASSERT_EQ(form.cbxDriverName->count(), 29);
+  ASSERT_EQ(form.cbxDriverName->count(), 30);
   EXPECT_EQ(form.cbxDriverName->itemText(0), "Bematech MP-2500 TH");
   for (int i = 0; i < form.cbxDriverName->count(); ++i) {
     EXPECT_EQ(form.cbxDriverName->itemText(i).toStdString(), models[i].Name);

@@ -21,6 +21,8 @@ const ByteCase kCases[] = {
      "Initialize",
      [](TTillvox& p) { p.Initialize(); },
      {"1b 40", "1b 74 10", "1b 21 00"}},
+    // The TH230 numbers WPC1252 8 (TH230/TH230+ Programmers Guide, p. 152).
+    {{kTH230}, "Initialize", [](TTillvox& p) { p.Initialize(); }, {"1b 40", "1b 74 08", "1b 21 00"}},
     {{kB25, kB42},
      "Initialize",
      [](TTillvox& p) { p.Initialize(); },
@@ -35,7 +37,7 @@ const ByteCase kCases[] = {
      {"1b 40 1b 28 74 03 00 00 03 00 1b 74 00 1b 50 1b 0f"}},
 
     {{kG40, kG48, kEP,  kB25, kB42, kD7,     kD8,    kT20,    kT81,  kDB,
-      kI9,  kP40, kP48, kXP,  kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+      kI9,  kP40, kP48, kXP,  kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "Print Olá, 2 line breaks",
      [](TTillvox& p) { p.Print("Olá", 2); },
      {"4f 6c e1", "0d 0a 0d 0a"}},
@@ -49,7 +51,7 @@ const ByteCase kCases[] = {
      [](TTillvox& p) { p.SetAlignment(taRightJustify); },
      {}},
     {{kEP, kB25, kB42, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350,
-      kXP80, kEP58},
+      kXP80, kTH230, kEP58},
      "SetAlignment right",
      [](TTillvox& p) { p.SetAlignment(taRightJustify); },
      {"1b 61 02"}},
@@ -62,7 +64,7 @@ const ByteCase kCases[] = {
      "SetFontStyles italic underline",
      [](TTillvox& p) { p.SetFontStyles(fsItalic + fsUnderline); },
      {}},
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "SetFontStyles italic underline",
      [](TTillvox& p) { p.SetFontStyles(fsItalic + fsUnderline); },
      {"1b 21 80"}},
@@ -80,7 +82,7 @@ const ByteCase kCases[] = {
      {"1b 48 1b 34 1b 2d 01"}},
 
     {{kG40, kG48}, "SetFontWidth expanded", [](TTillvox& p) { p.SetFontWidth(fwExpanded); }, {}},
-    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "SetFontWidth expanded",
      [](TTillvox& p) { p.SetFontWidth(fwExpanded); },
      {"1b 21 21"}},
@@ -105,6 +107,21 @@ const ByteCase kCases[] = {
      "PrintCode128 1234 csC readable",
      [](TTillvox& p) { p.PrintCode128("1234", csC, true); },
      {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 04 7b 43 0c 22"}},
+    // The TH230's GS k 73 takes symbol values: START C (105), then 12 and 34.
+    {{kTH230},
+     "PrintCode128 1234 csC readable",
+     [](TTillvox& p) { p.PrintCode128("1234", csC, true); },
+     {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 03 69 0c 22"}},
+    // START B (104), then each character less 32.
+    {{kTH230},
+     "PrintCode128 Ab1~ csB, not readable",
+     [](TTillvox& p) { p.PrintCode128("Ab1~", csB, false); },
+     {"1d 77 02 1d 68 30 1d 48 00 1d 6b 49 05 68 21 42 11 5e"}},
+    // START A (103): a control character is its value plus 64.
+    {{kTH230},
+     "PrintCode128 A TAB Z csA readable",
+     [](TTillvox& p) { p.PrintCode128("A\tZ", csA, true); },
+     {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 04 67 21 49 3a"}},
     {{kD7, kD8},
      "PrintCode128 1234 csC readable",
      [](TTillvox& p) { p.PrintCode128("1234", csC, true); },
@@ -126,7 +143,7 @@ const ByteCase kCases[] = {
      {"1d 28 6b 04 00 31 41 32 00 1d 28 6b 03 00 31 45 30 "
       "1d 28 6b 06 00 31 50 30 61 62 63 1d 28 6b 03 00 31 51 30"}},
     // An ESC/POS model without GS ( k refuses, naming the codes it prints.
-    {{kT88III, kH5000},
+    {{kT88III, kH5000, kTH230},
      "PrintQRCode abc",
      [](TTillvox& p) { p.PrintQRCode("abc"); },
      {},
@@ -146,7 +163,7 @@ const ByteCase kCases[] = {
      {"1b 81 05 00 04 30 61 62 63"}},
 
     {{kG40, kG48, kP40, kP48}, "CutPaper", [](TTillvox& p) { p.CutPaper(); }, {}},
-    {{kEP, kXP, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kXP, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "CutPaper",
      [](TTillvox& p) { p.CutPaper(); },
      {"1d 56 00"}},
@@ -165,7 +182,7 @@ const ByteCase kCases[] = {
      {"0d 0a 0d 0a 0d 0a 0d 0a", "1b 6d"}},
 
     {{kG40, kG48, kP40, kP48}, "OpenDrawer", [](TTillvox& p) { p.OpenDrawer(); }, {}},
-    {{kEP, kT20, kT81, kDC25, kDC35, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kT20, kT81, kDC25, kDC35, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "OpenDrawer",
      [](TTillvox& p) { p.OpenDrawer(); },
      {"1b 70 00 64 64"}},
@@ -246,7 +263,7 @@ const ByteCase kCases[] = {
        p.SetAlignment(static_cast<TAlignment>(3));
      },
      {"1b 21 08", "1b 21 08"}},
-    {{kEP, kT20, kT20III, kL90, kCT310, kXP80},
+    {{kEP, kT20, kT20III, kL90, kCT310, kXP80, kTH230},
      "SetAlignment left and center",
      [](TTillvox& p) {
        p.SetAlignment(taLeftJustify);
@@ -269,6 +286,10 @@ const ByteCase kCases[] = {
      "PrintCode128 nine letters csA readable",
      [](TTillvox& p) { p.PrintCode128("ABCDEFGHI", csA, true); },
      {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 0b 7b 41 41 42 43 44 45 46 47 48 49"}},
+    {{kTH230},
+     "PrintCode128 nine letters csA readable",
+     [](TTillvox& p) { p.PrintCode128("ABCDEFGHI", csA, true); },
+     {"1d 77 02 1d 68 30 1d 48 02 1d 6b 49 0a 67 21 22 23 24 25 26 27 28 29"}},
     {{kXP, kDC25, kEP58},
      "PrintCode128 csB",
      [](TTillvox& p) { p.PrintCode128("ab", csB, false); },

@@ -15,11 +15,11 @@ const TQRCodeOptions kQR6M{6, qlLevelM};
 const ByteCase kCases[] = {
     // ----------------------------------------------------------- text size
     {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90,
-      kCT310, kSRP350, kXP80, kEP58},
+      kCT310, kSRP350, kXP80, kTH230, kEP58},
      "SetTextSize 2 1",
      [](TTillvox& p) { p.SetTextSize(2, 1); },
      {"1d 21 10"}},
-    {{kEP, kT20, kXP, kT20III, kL90, kCT310, kXP80, kEP58},
+    {{kEP, kT20, kXP, kT20III, kL90, kCT310, kXP80, kTH230, kEP58},
      "SetTextSize 8 8, then 1 1",
      [](TTillvox& p) {
        p.SetTextSize(8, 8);
@@ -27,7 +27,7 @@ const ByteCase kCases[] = {
      },
      {"1d 21 77", "1d 21 00"}},
     // The expanded width is already double: its size is doubled again.
-    {{kEP, kT20, kT20III, kL90, kCT310, kXP80},
+    {{kEP, kT20, kT20III, kL90, kCT310, kXP80, kTH230},
      "expanded, then SetTextSize 4 2",
      [](TTillvox& p) {
        p.SetFontWidth(fwExpanded);
@@ -42,7 +42,7 @@ const ByteCase kCases[] = {
        p.SetFontStyles(fsBold);
      },
      {"1d 21 11", "1b 21 08", "1d 21 11"}},
-    {{kEP, kT20, kT20III, kL90, kCT310, kXP80},
+    {{kEP, kT20, kT20III, kL90, kCT310, kXP80, kTH230},
      "expanded, then SetTextSize 5 1",
      [](TTillvox& p) {
        p.SetFontWidth(fwExpanded);
@@ -83,7 +83,7 @@ const ByteCase kCases[] = {
     {{kG40, kG48}, "SetTextSize 1 1", [](TTillvox& p) { p.SetTextSize(1, 1); }, {}},
     // --------------------------------------------------------- inverted text
     {{kEP, kT20, kT81, kDC25, kDC35, kDB, kI9, kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90,
-      kCT310, kSRP350, kXP80, kEP58},
+      kCT310, kSRP350, kXP80, kTH230, kEP58},
      "SetInverted true, false",
      [](TTillvox& p) {
        p.SetInverted(true);
@@ -114,7 +114,7 @@ const ByteCase kCases[] = {
      [](TTillvox& p) { p.PrintQRCode("abc", kQR6M); },
      {},
      "não imprime módulos QR de 6 pontos: imprime o tamanho de módulo dele; use o tamanho 0"},
-    {{kT88III, kH5000},
+    {{kT88III, kH5000, kTH230},
      "PrintQRCode abc level H",
      [](TTillvox& p) {
        p.PrintQRCode("abc", {0, qlLevelH});
@@ -155,7 +155,7 @@ const ByteCase kCases[] = {
      {},
      "não tem tamanho de módulo nem nível de correção"},
     // ---------------------------------------------------------------- cuts
-    {{kEP, kXP, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP, kXP, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "CutPaper partial, full",
      [](TTillvox& p) {
        p.CutPaper(ckPartial);

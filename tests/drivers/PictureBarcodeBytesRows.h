@@ -36,8 +36,8 @@ using test::ByteCase;
 
 const ByteCase kCases[] = {
     // ------------------------------------------------------------ pictures
-    {{kEP, kB25, kB42, kD7,     kD8,    kT20,    kT81, kDC25,  kDC35,   kDB,   kI9,
-      kXP, kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kEP58},
+    {{kEP,  kB25, kB42,    kD7,    kD8,     kT20, kT81,   kDC25,   kDC35, kDB,    kI9,  kXP,
+      kT88, kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "PrintImage 10x2 threshold",
      [](TTillvox& p) { p.PrintImage(kSmall, kThreshold); },
      {"1d 76 30 00 02 00 02 00 80 40 40 00"}},
@@ -84,8 +84,8 @@ const ByteCase kCases[] = {
      {"1b 61 02", "1b 40", "1b 74 10", "1b 21 00", "1d 76 30 00 01 00 01 00 80"}},
 
     // ---------------------------------------------------------- bar codes
-    {{kEP,  kB25, kB42,    kT20,   kT81,    kDC25, kDC35,  kDB,     kI9,   kXP,
-      kT88, kT90, kT88III, kH5000, kT20III, kL90,  kCT310, kSRP350, kXP80, kEP58},
+    {{kEP,  kB25,    kB42,   kT20,    kT81, kDC25,  kDC35,   kDB,   kI9,    kXP,  kT88,
+      kT90, kT88III, kH5000, kT20III, kL90, kCT310, kSRP350, kXP80, kTH230, kEP58},
      "PrintBarcode EAN-13 without its check digit",
      [](TTillvox& p) { p.PrintBarcode(bkEAN13, "789123456789"); },
      {"1d 77 02 1d 68 50 1d 48 02 1d 6b 43 0d 37 38 39 31 32 33 34 35 36 37 38 39 35"}},
@@ -104,13 +104,13 @@ const ByteCase kCases[] = {
        p.PrintBarcode(bkEAN8, "96385074", {3, 120, btBoth});
      },
      {"1d 77 03 1d 68 78 1d 48 03 1d 6b 44 08 39 36 33 38 35 30 37 34"}},
-    {{kT20, kT20III, kL90, kCT310, kXP80},
+    {{kT20, kT20III, kL90, kCT310, kXP80, kTH230},
      "PrintBarcode UPC-A",
      [](TTillvox& p) {
        p.PrintBarcode(bkUPCA, "03600029145", {2, 80, btNone});
      },
      {"1d 77 02 1d 68 50 1d 48 00 1d 6b 41 0c 30 33 36 30 30 30 32 39 31 34 35 32"}},
-    {{kT20, kT20III, kL90, kCT310, kXP80},
+    {{kT20, kT20III, kL90, kCT310, kXP80, kTH230},
      "PrintBarcode UPC-E as 8 digits",
      [](TTillvox& p) { p.PrintBarcode(bkUPCE, "425261"); },
      {"1d 77 02 1d 68 50 1d 48 02 1d 6b 42 08 30 34 32 35 32 36 31 34"}},
@@ -173,7 +173,7 @@ const ByteCase kCases[] = {
      [](TTillvox& p) { p.PrintPDF417("abc"); },
      {},
      "não imprime códigos PDF417; imprime os códigos QR, EAN-13"},
-    {{kT88III, kH5000},
+    {{kT88III, kH5000, kTH230},
      "PrintPDF417 abc",
      [](TTillvox& p) { p.PrintPDF417("abc"); },
      {},
@@ -191,6 +191,18 @@ const ByteCase kCases[] = {
      },
      {"1b 74 00", "61 87 3f", "0d 0a", "1b 74 02", "c6 87 3f", "0d 0a", "1b 74 13", "c6 87 d5",
       "0d 0a", "1b 74 03", "84 87 3f", "0d 0a", "1b 74 10", "e3 e7 80", "0d 0a"}},
+    // The TH230's own numbers (TH230/TH230+ Programmers Guide, p. 152): PC850 1,
+    // PC858 6, WPC1252 8.
+    {{kTH230},
+     "SetCodePage and Print on each table",
+     [](TTillvox& p) {
+       for (TCodePage page : {cpPC437, cpPC850, cpPC858, cpPC860, cpWindows1252}) {
+         p.SetCodePage(page);
+         p.Print("ãç€", 1);
+       }
+     },
+     {"1b 74 00", "61 87 3f", "0d 0a", "1b 74 01", "c6 87 3f", "0d 0a", "1b 74 06", "c6 87 d5",
+      "0d 0a", "1b 74 03", "84 87 3f", "0d 0a", "1b 74 08", "e3 e7 80", "0d 0a"}},
     // Initialize goes back to the default table.
     {{kEP},
      "SetCodePage then Initialize",

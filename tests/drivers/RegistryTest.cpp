@@ -52,6 +52,7 @@ const CatalogueRow kCatalogue[] = {
     {"Epson TM-T90", 42, 56, 28, 0, 20, 40, 512},
     {"Epson TM-T88III", 42, 56, 28, 0, 20, 40, 512},
     {"Epson TM-H5000II", 42, 56, 28, 0, 20, 40, 512},
+    {"Wincor Nixdorf TH230", 44, 57, 28, 0, 22, 44, 576},
 };
 
 TEST(Registry, HoldsTheBuiltInModelsInCatalogueOrderWithTheirFigures) {
@@ -232,7 +233,8 @@ TEST(Registry, ModelsCommandListsEveryModelWithItsFigures) {
             "Epson TM-L90\t48\t64\t32\t22\t22\t44\t576\n"
             "Epson TM-T90\t42\t56\t28\t20\t20\t40\t512\n"
             "Epson TM-T88III\t42\t56\t28\t20\t20\t40\t512\n"
-            "Epson TM-H5000II\t42\t56\t28\t20\t20\t40\t512\n");
+            "Epson TM-H5000II\t42\t56\t28\t20\t20\t40\t512\n"
+            "Wincor Nixdorf TH230\t44\t57\t28\t22\t22\t44\t576\n");
 }
 
 TEST(Registry, ModelsCommandListsTheCapabilitiesAsJsonAndASummaryForPeople) {

@@ -33,11 +33,16 @@ TEST(CommandValues, EveryRowsKindsAndTablesHaveTheirNumberInTheFamilysCommand) {
       if (number < 0) continue;  // absent, or the model's only table
       SCOPED_TRACE(CodePageName(static_cast<TCodePage>(page)));
       ASSERT_FALSE(commands.empty());
-      const TCodeTable* table = CodeTableOf(commands.front().Tables, number);
+      // A model with its own numbering (the TH230) keeps the family's command.
+      const TCodeTableCommand& command = caps.CodeTables ? *caps.CodeTables : commands.front();
+      EXPECT_EQ(command.Prefix, commands.front().Prefix);
+      const TCodeTable* table = CodeTableOf(command.Tables, number);
       ASSERT_NE(table, nullptr) << number;
       EXPECT_EQ(static_cast<int>(table->Page), static_cast<int>(page)) << table->Label;
       // The preview draws the table the driver selects, not boxes.
-      EXPECT_NE(CodeTableFor(caps.Family, commands.front().Prefix, number), nullptr);
+      EXPECT_NE(caps.CodeTables ? CodeTableFor(command, command.Prefix, number)
+                                : CodeTableFor(caps.Family, command.Prefix, number),
+                nullptr);
     }
   }
 }

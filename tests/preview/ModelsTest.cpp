@@ -70,7 +70,7 @@ TEST(PreviewModels, FullReceiptSymbolsDecode) {
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), "full_" + FileName(name)),
               Sorted(expected));
   }
-  EXPECT_EQ(models, 25);  // all but the generic text and ESC/P models
+  EXPECT_EQ(models, 26);  // all but the generic text and ESC/P models
 }
 
 // On every model the receipt ends with the cut, followed only by the drawer

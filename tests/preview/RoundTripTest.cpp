@@ -76,6 +76,42 @@ TEST(RoundTrip, EveryBarcodeKindOfEveryModelReadsBackAsItsData) {
   EXPECT_EQ(escPosKinds, std::size(kinds));
 }
 
+// Code 128 in each code set reads back as its data on every model that
+// prints it, whatever form its command takes the code sets in ({A/{B/{C in
+// the data, or the TH230's symbol values). The plain ESC/POS model sends
+// the data without a code set, the known problem of its rows.
+TEST(RoundTrip, Code128InEachCodeSetReadsBackAsItsData) {
+  const struct {
+    TCode128Subset subset;
+    std::string data;
+  } sets[] = {{csA, "TILL-128"}, {csB, "Till-128"}, {csC, "12345678"}};
+  size_t models = 0;
+  for (const std::string& model : ModelNames()) {
+    SCOPED_TRACE(model);
+    TTillvox probe;
+    probe.SetDriverName(model);
+    if (probe.GetCapabilities().Code128.SubsetAB == 0 || model == "ESC/POS 48 colunas") continue;
+    ++models;
+    std::vector<std::string> expected;
+    const std::string bytes = DriverBytes(model, [&](TTillvox& p) {
+      for (const auto& s : sets) {
+        try {
+          p.PrintCode128(s.data, s.subset, true);
+        } catch (const Exception&) {
+          continue;  // refused before writing
+        }
+        p.NewLine();
+        expected.push_back(s.data);
+      }
+    });
+    if (expected.empty()) continue;
+    EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(Draw(model, bytes))),
+                            "roundtrip_code128_" + FileName(model)),
+              Sorted(expected));
+  }
+  EXPECT_GT(models, 0u);
+}
+
 // PDF417 with the printer's own choice of columns and with settings given.
 TEST(RoundTrip, Pdf417ReadsBackAsItsData) {
   const std::string data = "NFC-e 35240112345678000190650010000012341000012345 Ação";
@@ -145,7 +181,7 @@ TEST(RoundTrip, APictureOfAQrCodeReadsBackOnEveryModelWithGraphics) {
                 std::vector<std::string>{data});
     }
   }
-  EXPECT_EQ(models, 27);  // all but the two generic text models
+  EXPECT_EQ(models, 28);  // all but the two generic text models
 }
 
 // Text in each code table comes back as the same letters.

@@ -26,6 +26,9 @@ struct SymbolCase {
   TCommandSet set;
   std::string bytes;
   std::vector<std::string> expected;
+  // A registered model whose profile reads the bytes, when the command set's
+  // own does not.
+  const char* model = nullptr;
 };
 
 std::vector<SymbolCase> Cases() {
@@ -60,13 +63,24 @@ std::vector<SymbolCase> Cases() {
            "\x1b\x62\x05\x02\x32\x01"
            "123456\x00\n"s,
        {kQrData, "123456"}},
+      // The TH230's symbol values: the first example of its GS k page (TH230/
+      // TH230+ Programmers Guide, p. 179), START C and eight digit pairs; then
+      // START B with CODE C, CODE B and a SHIFT, and START A with a SHIFT.
+      {"wincor_code128_values",
+       TCommandSet::EscPos,
+       "\x1b\x61\x01"s + code128Head + "\x09\x69\x42\x00\x14\x00\x01\x00\x04\x37\n"s + code128Head +
+           "\x0a\x68\x21\x42\x63\x0c\x22\x64\x58\x62\x21\n"s + code128Head +
+           "\x05\x67\x21\x62\x41\x22\n"s,
+       {"6600200001000455", "Ab1234xA", "AaB"},
+       "Wincor Nixdorf TH230"},
   };
 }
 
 TEST(PreviewSymbols, DecodeToTheDataSent) {
   for (const SymbolCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const TReceipt receipt = InterpretReceipt(Profile(c.set), c.bytes);
+    const TReceipt receipt =
+        InterpretReceipt(c.model ? ProfileForModel(c.model) : Profile(c.set), c.bytes);
     EXPECT_TRUE(receipt.Marks.empty()) << receipt.Marks.front().Text;
     EXPECT_EQ(SortedSymbols(EncodePng(DrawReceipt(receipt)), c.name), Sorted(c.expected));
   }

@@ -38,6 +38,7 @@ constexpr const char* kL90 = "Epson TM-L90";
 constexpr const char* kT90 = "Epson TM-T90";
 constexpr const char* kT88III = "Epson TM-T88III";
 constexpr const char* kH5000 = "Epson TM-H5000II";
+constexpr const char* kTH230 = "Wincor Nixdorf TH230";
 
 // n times the hex byte, space-separated, for padding and long pieces.
 inline std::string Times(int n, const char* hexByte) {
