@@ -1,9 +1,9 @@
 #include "core/Tillvox.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/BuiltinModels.h"
+#include "core/StreamWrite.h"
 #include "core/TillvoxBarcode.h"
 #include "core/TillvoxImage.h"
 #include "platform/Deadline.h"
@@ -214,28 +214,16 @@ namespace {
                                                  static_cast<long long>(size), why));
 }
 
-// One write of exactly the bytes.
-void WriteAll(TStream& stream, std::string_view bytes) {
+}  // namespace
+
+// One write of exactly the bytes (core/StreamWrite.h).
+void detail::WriteAll(TStream& stream, std::string_view bytes) {
   const auto size = static_cast<int64_t>(bytes.size());
   const int64_t written = stream.Write(bytes.data(), size);
   if (written < size) [[unlikely]] {
     ThrowShortWrite(stream, written, size);
   }
 }
-
-// Bytes as a technician reads them: "1D 49 43".
-std::string HexText(std::string_view bytes) {
-  std::string hex;
-  for (const unsigned char b : bytes) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X ", b);
-    hex += text;
-  }
-  if (!hex.empty()) hex.pop_back();
-  return hex;
-}
-
-}  // namespace
 
 TTillvoxGeneric::TTillvoxGeneric(TTillvox& owner) : Owner(owner) {}
 
@@ -354,99 +342,6 @@ void TTillvoxGeneric::LineFeed(uint8_t count) {
 void TTillvoxGeneric::CutPaper() {}
 void TTillvoxGeneric::OpenDrawer() {}
 
-TPrinterStatus TTillvoxGeneric::ReadStatus() {
-  CheckCanAnswer();
-  throw Exception(FormatMessage(SNoStatusModel.Value(), Owner.GetDriverName()));
-}
-
-TPrinterIdentity TTillvoxGeneric::ReadIdentity() {
-  CheckCanAnswer();
-  throw Exception(FormatMessage(SNoStatusModel.Value(), Owner.GetDriverName()));
-}
-
-void TTillvoxGeneric::CheckCanAnswer() const {
-  if (!Stream) throw Exception(SPrinterNotOpen.Value());
-  if (!Stream->CanAnswer()) {
-    throw Exception(FormatMessage(SNoStatusDevice.Value(), Stream->DeviceName()));
-  }
-}
-
-std::string TTillvoxGeneric::Ask(const std::string& request, size_t length) {
-  CheckCanAnswer();
-  // Whatever arrived unasked (an earlier late answer) would pass for this
-  // one; a device that keeps talking is not drained for ever.
-  char stale[256];
-  for (int i = 0; i < 256 && Stream->ReadWithin(stale, sizeof stale, 0) > 0; ++i) {
-  }
-  WriteAll(*Stream, request);
-  std::string answer(length, '\0');
-  const int64_t got =
-      Stream->ReadWithin(answer.data(), static_cast<int64_t>(length), Owner.StatusTimeoutMs);
-  if (got < static_cast<int64_t>(length)) return {};
-  return answer;
-}
-
-std::string TTillvoxGeneric::AskBlock(const std::string& request, char first, char last,
-                                      size_t maxLength) {
-  CheckCanAnswer();
-  char stale[256];
-  for (int i = 0; i < 256 && Stream->ReadWithin(stale, sizeof stale, 0) > 0; ++i) {
-  }
-  WriteAll(*Stream, request);
-  // One byte at a time, so the read ends with the block, not at the time
-  // limit; the whole answer has StatusTimeoutMs, however it trickles in.
-  const TDeadline deadline = TDeadline::In(uint64_t{Owner.StatusTimeoutMs});
-  std::string got, block;
-  while (block.empty() || block.back() != last || block.size() < 2) {
-    const int64_t left = deadline.MillisecondsLeft();
-    char c = 0;
-    if (left <= 0 || got.size() >= maxLength + 16 ||
-        Stream->ReadWithin(&c, 1, static_cast<uint32_t>(left)) < 1) {
-      if (got.empty()) return {};
-      throw Exception(FormatMessage(SInvalidAnswer.Value(), Stream->DeviceName(), HexText(request),
-                                    HexText(std::string_view(got).substr(0, 32))));
-    }
-    got.push_back(c);
-    if (!block.empty() || c == first) block.push_back(c);
-    if (block.size() > maxLength) block.clear();
-  }
-  return block;
-}
-
-std::string TTillvoxGeneric::AskMeasured(const std::string& request,
-                                         size_t (*measure)(std::string_view got),
-                                         size_t maxLength) {
-  CheckCanAnswer();
-  char stale[256];
-  for (int i = 0; i < 256 && Stream->ReadWithin(stale, sizeof stale, 0) > 0; ++i) {
-  }
-  WriteAll(*Stream, request);
-  // As AskBlock: one byte at a time within one deadline for the whole
-  // answer, and never more than maxLength bytes kept.
-  const TDeadline deadline = TDeadline::In(uint64_t{Owner.StatusTimeoutMs});
-  std::string got;
-  bool any = false;
-  size_t length = 0;
-  while (length == 0 || got.size() < length) {
-    const int64_t left = deadline.MillisecondsLeft();
-    char c = 0;
-    // An answer that has not told its length within maxLength bytes never
-    // will: it is not let grow until the deadline.
-    const bool tooLong = length == 0 ? got.size() >= maxLength : length > maxLength;
-    if (length == kNotAnAnswer || tooLong || left <= 0 ||
-        Stream->ReadWithin(&c, 1, static_cast<uint32_t>(left)) < 1) {
-      if (!any) return {};
-      throw Exception(FormatMessage(SInvalidAnswer.Value(), Stream->DeviceName(), HexText(request),
-                                    HexText(std::string_view(got).substr(0, 32))));
-    }
-    any = true;
-    if (c == '\x11' || c == '\x13') continue;
-    got.push_back(c);
-    if (length == 0) length = measure(got);
-  }
-  return got;
-}
-
 uint16_t TTillvoxGeneric::GetPrintableDots() const { return capabilities_->PrintableDots; }
 
 void TTillvoxGeneric::PrintRaster(const TMonoImage& /*image*/) {
@@ -489,7 +384,7 @@ void TTillvoxGeneric::CutPaperAs(TCutKind kind) { Owner.CheckCutKind(kind); }
 
 void TTillvoxGeneric::WriteBytes(std::string_view bytes) {
   if (!Stream) throw Exception(SPrinterNotOpen.Value());
-  WriteAll(*Stream, bytes);
+  detail::WriteAll(*Stream, bytes);
   if (Owner.OnWrite) Owner.OnWrite(std::string(bytes));
 }
 

@@ -1,6 +1,5 @@
 // The real-time status of the ESC/POS family: DLE EOT n, answered at once
 // even while the printer is busy or offline; and who the printer is, GS I.
-#include <cstdio>
 
 #include "core/Tillvox.h"
 #include "drivers/TillvoxESCPOS.h"
@@ -41,14 +40,8 @@ TPrinterStatus TTillvoxESCPOS::ReadStatus() {
     answers += answer;
   }
   if (std::optional<TPrinterStatus> status = DecodeRealTimeStatus(answers)) return *status;
-  std::string hex;
-  for (unsigned char c : answers) {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    hex += buf;
-  }
-  hex.pop_back();
-  throw Exception(FormatMessage(tillvoxstr::SInvalidStatus.Value(), Stream->DeviceName(), hex));
+  throw Exception(
+      FormatMessage(tillvoxstr::SInvalidStatus.Value(), Stream->DeviceName(), HexBytes(answers)));
 }
 
 namespace {

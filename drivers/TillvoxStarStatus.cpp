@@ -8,7 +8,6 @@
 // dot impact manual), for what a network interface adds to the automatic
 // status.
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "core/Tillvox.h"
@@ -65,17 +64,6 @@ size_t MeasureVersion(std::string_view got) {
   return n >= 5 && got[n - 1] == '\0' && got[n - 2] == '\n' ? n : 0;
 }
 
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  for (const unsigned char c : bytes) {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    hex += buf;
-  }
-  if (!hex.empty()) hex.pop_back();
-  return hex;
-}
-
 }  // namespace
 
 std::optional<TPrinterStatus> TTillvoxStarLine::DecodeAutomaticStatus(const std::string& answer) {
@@ -124,7 +112,7 @@ TPrinterStatus TTillvoxStarLine::ReadStatus() {
   if (answer.empty()) return {};  // no answer in time
   if (std::optional<TPrinterStatus> status = DecodeAutomaticStatus(answer)) return *status;
   throw Exception(
-      FormatMessage(tillvoxstr::SInvalidStatus.Value(), Stream->DeviceName(), Hex(answer)));
+      FormatMessage(tillvoxstr::SInvalidStatus.Value(), Stream->DeviceName(), HexBytes(answer)));
 }
 
 TPrinterIdentity TTillvoxStarLine::DecodeVersion(const std::string& answer) {
@@ -163,7 +151,8 @@ TPrinterIdentity TTillvoxStarLine::ReadIdentity() {
   TPrinterIdentity id = DecodeVersion(answer);
   if (!id.Answered) {
     throw Exception(FormatMessage(tillvoxstr::SInvalidAnswer.Value(), Stream->DeviceName(),
-                                  Hex(std::string(kVersionRequest)), Hex(answer.substr(0, 32))));
+                                  HexBytes(std::string(kVersionRequest)),
+                                  HexBytes(answer.substr(0, 32))));
   }
   return id;
 }

@@ -38,4 +38,17 @@ std::string FormatMessage(std::string_view format, const Args&... args) {
   }
 }
 
+/// Bytes as a technician reads them in a message: "1D 49 43".
+inline std::string HexBytes(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes.size() * 3);
+  for (const unsigned char b : bytes) {
+    if (!hex.empty()) hex += ' ';
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0x0F];
+  }
+  return hex;
+}
+
 }  // namespace tillvox

@@ -146,8 +146,8 @@ extern TResourceString SCode128SetC;
 extern TResourceString SCode128Value;
 extern TResourceString SQrModelNotDrawn;
 
-// Up to 12 bytes in hex, for marks.
-std::string HexBytes(std::string_view bytes);
+// Up to 12 bytes in hex, for marks (longer runs end in "…").
+std::string MarkHex(std::string_view bytes);
 
 class Interpreter {
  public:

@@ -207,7 +207,7 @@ size_t Interpreter::BitImage(std::string_view rest, size_t code) {
   const size_t total = code + 3 + n * perColumn;
   if (rest.size() < total) return IncompleteAll(rest);
   if (mode.Sx == 0) {
-    Problem(FormatMessage(SPictureNotDrawn.Value(), HexBytes(rest.substr(0, total))));
+    Problem(FormatMessage(SPictureNotDrawn.Value(), MarkHex(rest.substr(0, total))));
     return total;
   }
   const int sx = mode.Sx;
@@ -307,7 +307,7 @@ size_t Interpreter::Graphics(std::string_view rest, size_t code, bool wide) {
       }
       const auto found = stored_.find(keyOf(2));
       if (found == stored_.end()) {
-        Problem(FormatMessage(SStoredPicture.Value(), HexBytes(body.substr(2, 2))));
+        Problem(FormatMessage(SStoredPicture.Value(), MarkHex(body.substr(2, 2))));
         break;
       }
       const StoredPicture& p = found->second;
@@ -322,7 +322,7 @@ size_t Interpreter::Graphics(std::string_view rest, size_t code, bool wide) {
     case 113:
     case 68:
     case 84:
-      Problem(FormatMessage(SColumnPicture.Value(), HexBytes(rest.substr(0, 8))));
+      Problem(FormatMessage(SColumnPicture.Value(), MarkHex(rest.substr(0, 8))));
       break;
     default:
       break;  // capacity queries, deleting, density: nothing on paper

@@ -82,7 +82,7 @@ bool DecodeCode128Sets(std::string_view data, std::string& content, std::string&
     }
     if (set == 'C') {
       if (b > 99) {
-        error = FormatMessage(SCode128SetC.Value(), HexBytes(data.substr(i, 1)));
+        error = FormatMessage(SCode128SetC.Value(), MarkHex(data.substr(i, 1)));
         return false;
       }
       content += static_cast<char>('0' + b / 10);
@@ -102,7 +102,7 @@ bool DecodeCode128Sets(std::string_view data, std::string& content, std::string&
 // digit and the stop character.
 bool DecodeCode128Values(std::string_view data, std::string& content, std::string& error) {
   const auto badValue = [&](size_t i) {
-    error = FormatMessage(SCode128Value.Value(), HexBytes(data.substr(i, 1)));
+    error = FormatMessage(SCode128Value.Value(), MarkHex(data.substr(i, 1)));
     return false;
   };
   if (data.empty()) return badValue(0);
@@ -237,7 +237,7 @@ void Interpreter::PlaceQr(std::string_view data, int module, TQrLevel level) {
 void Interpreter::PrintStoredQr(std::string_view command) {
   if (mode_.QrModel == 2) return PlaceQr(qrData_, mode_.QrModule, mode_.QrLevel);
   FlushLineIfPending();
-  Problem(FormatMessage(SQrModelNotDrawn.Value(), HexBytes(command)));
+  Problem(FormatMessage(SQrModelNotDrawn.Value(), MarkHex(command)));
 }
 
 // GS k m ...: ESC/POS bar codes, drawn by zint.
@@ -274,7 +274,7 @@ size_t Interpreter::BarcodeGs(std::string_view rest, size_t code) {
   TZintKind kind{};
   const char* name = nullptr;
   if (!LinearKind(m, kind, name)) {
-    Problem(FormatMessage(SBarcodeNotDrawn.Value(), HexBytes(rest.substr(0, total))));
+    Problem(FormatMessage(SBarcodeNotDrawn.Value(), MarkHex(rest.substr(0, total))));
     return total;
   }
   PlaceLinear(kind, name, data, mode_.BarModule, mode_.BarHeight, mode_.HriPosition,
@@ -367,7 +367,7 @@ size_t Interpreter::Symbol2dGs(std::string_view rest, size_t code) {
       // print is marked.
       if (fn == 81) {
         FlushLineIfPending();
-        Problem(FormatMessage(SSymbol2dNotDrawn.Value(), HexBytes(rest.substr(0, total))));
+        Problem(FormatMessage(SSymbol2dNotDrawn.Value(), MarkHex(rest.substr(0, total))));
       }
   }
   return total;
@@ -607,7 +607,7 @@ size_t Interpreter::QrDatecs(std::string_view rest, size_t code) {
   const auto size = static_cast<unsigned char>(rest[code + 1]);
   const auto level = static_cast<unsigned char>(rest[code + 2]);
   if (kind != 6) {
-    Problem(FormatMessage(SSymbol2dNotDrawn.Value(), HexBytes(rest.substr(0, total))));
+    Problem(FormatMessage(SSymbol2dNotDrawn.Value(), MarkHex(rest.substr(0, total))));
     return total;
   }
   if (size < 1 || size > 4 || level > 4) {
@@ -652,7 +652,7 @@ size_t Interpreter::BarcodeDaruma(std::string_view rest, size_t code) {
   TBarcodeKind kind{};
   const bool code128 = type == kDarumaCode128;
   if (!code128 && !BarcodeKindOf(kDarumaBarcodes, type, kind)) {
-    Problem(FormatMessage(SBarcodeNotDrawn.Value(), HexBytes(rest.substr(0, total))));
+    Problem(FormatMessage(SBarcodeNotDrawn.Value(), MarkHex(rest.substr(0, total))));
     return total;
   }
   if (module < 1 || module > 6 || height < 1) {

@@ -2,7 +2,6 @@
 // drawer, and the problems it found in the bytes, in words the user reads.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/Format.h"
 #include "preview/Interpreter.h"
@@ -51,15 +50,9 @@ TResourceString SCode128Value("tillvoxpreview.scode128value",
 TResourceString SQrModelNotDrawn("tillvoxpreview.sqrmodelnotdrawn",
                                  "QR modelo 1 não desenhado (só o modelo 2 é desenhado): %s");
 
-std::string HexBytes(std::string_view bytes) {
+std::string MarkHex(std::string_view bytes) {
   constexpr size_t kShown = 12;
-  std::string out;
-  char buf[4];
-  for (size_t i = 0; i < bytes.size() && i < kShown; ++i) {
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
+  std::string out = tillvox::HexBytes(bytes.substr(0, kShown));
   if (bytes.size() > kShown) out += " …";
   return out;
 }
@@ -110,12 +103,12 @@ void Interpreter::PlaceMark(TMark mark) {
 void Interpreter::Problem(std::string text) { Mark(TMarkKind::Problem, std::move(text)); }
 
 void Interpreter::Invalid(std::string_view rest, size_t len) {
-  Problem(FormatMessage(SInvalidParameter.Value(), HexBytes(rest.substr(0, len))));
+  Problem(FormatMessage(SInvalidParameter.Value(), MarkHex(rest.substr(0, len))));
 }
 
 // The stream ends inside a command: show what arrived and stop.
 void Interpreter::Incomplete(size_t len) {
-  Problem(FormatMessage(SIncomplete.Value(), HexBytes(bytes_.substr(pos_, len))));
+  Problem(FormatMessage(SIncomplete.Value(), MarkHex(bytes_.substr(pos_, len))));
   pos_ += len;
 }
 

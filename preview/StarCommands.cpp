@@ -158,7 +158,7 @@ bool StarRetailData(TBarcodeKind kind, std::string_view data, std::string& out, 
       std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digits || (data.size() != n && data.size() != n + 1)) {
     why = FormatMessage(SStarRetailLength.Value(), static_cast<int>(n), static_cast<int>(n + 1),
-                        digits ? std::string(data) : HexBytes(data));
+                        digits ? std::string(data) : MarkHex(data));
     return false;
   }
   const std::string_view body = data.substr(0, n);
@@ -281,7 +281,7 @@ size_t Interpreter::StarBarcode(std::string_view rest, size_t code) {
   TBarcodeKind kind{};
   const bool code128 = type == kStarCode128;
   if (!code128 && !BarcodeKindOf(kStarBarcodes, type, kind)) {
-    Problem(FormatMessage(SBarcodeNotDrawn.Value(), HexBytes(rest.substr(0, total))));
+    Problem(FormatMessage(SBarcodeNotDrawn.Value(), MarkHex(rest.substr(0, total))));
     return total;
   }
   const bool ratio = !code128 && StarBarRatio(kind);
@@ -339,7 +339,7 @@ size_t Interpreter::StarQr(std::string_view rest, size_t code) {
     // D 1 m nL nH d...: data whose kind the printer finds itself.
     if (rest.size() < code + 3) return IncompleteAll(rest);
     if (rest[code + 1] != '1') {
-      Problem(FormatMessage(SSymbol2dNotDrawn.Value(), HexBytes(rest.substr(0, code + 3))));
+      Problem(FormatMessage(SSymbol2dNotDrawn.Value(), MarkHex(rest.substr(0, code + 3))));
       return code + 3;
     }
     size_t length = 0;
@@ -564,7 +564,7 @@ size_t Interpreter::StarRaster(std::string_view rest, size_t code) {
   // The job ends in raster mode: what arrived is printed, the rest marked.
   place();
   if (at < rest.size()) {
-    Problem(FormatMessage(SIncomplete.Value(), HexBytes(rest.substr(at))));
+    Problem(FormatMessage(SIncomplete.Value(), MarkHex(rest.substr(at))));
   }
   return rest.size();
 }
