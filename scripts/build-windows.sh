@@ -42,6 +42,10 @@ if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=$generat
 fi
 if command -v ccache >/dev/null; then
   speed+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Depend mode: a miss compiles once, without a second preprocessor run
+  # for the hash, which costs a fifth more on a fresh machine's cold cache;
+  # hits are found from the compiler's own -MD list of headers.
+  [ -n "${CCACHE_NODEPEND:-}" ] || export CCACHE_DEPEND=1
 fi
 # The test command treats warnings as errors, as on Linux.
 cmake -S . -B "$dir" -G "$generator" "${speed[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \

@@ -21,6 +21,10 @@ if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=$generat
 fi
 if command -v ccache >/dev/null; then
   speed+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Depend mode: a miss compiles once, without a second preprocessor run
+  # for the hash, which costs a fifth more on a fresh machine's cold cache;
+  # hits are found from the compiler's own -MD list of headers.
+  [ -n "${CCACHE_NODEPEND:-}" ] || export CCACHE_DEPEND=1
 fi
 if command -v ld.lld >/dev/null; then speed+=(-DTILLVOX_LINKER=lld); fi
 cmake -S . -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${speed[@]}" "$@" \

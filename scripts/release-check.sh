@@ -4,10 +4,11 @@
 # build against it, and the C interface's tests (the unit tests run in the
 # test command's other trees); then the Debian package, checked by lintian,
 # unpacked into a scratch root, and shop programs built against the unpacked
-# files; then a Release build of static libraries, installed into a scratch
-# prefix, with the same programs built against it. Each time the consumers link every installed
-# target with find_package(Tillvox) and each .pc file with pkg-config, the C
-# interface from a program in C among them.  release-check.sh [DIR]
+# files. Each time the consumers link every installed target with
+# find_package(Tillvox) and each .pc file with pkg-config, the C interface
+# from a program in C among them. The static installation (the default) is
+# the test command's first tree, whose install.find_package test builds the
+# same programs against it.  release-check.sh [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-release}
@@ -27,12 +28,3 @@ dpkg-deb -x "$deb" "$root"
 cmake -DPREFIX="$root/usr" -DAPP_DIR="$PWD/tests/install/app" -DWORK_DIR="$PWD/$dir/deb-consumer" \
   -P tests/install/RunInstallTest.cmake
 echo "$deb: lintian without errors; shop programs build against its contents"
-
-# The static libraries (the default installation): only what is installed
-# is built; the layers' objects are the shared build's, from the cache.
-static=$dir-static
-scripts/build.sh "$static" "${common[@]}" -DBUILD_SHARED_LIBS=OFF -DTILLVOX_BUILD_TESTS=OFF \
-  -DTILLVOX_PACKAGING_TESTS=OFF
-cmake -DBINARY_DIR="$PWD/$static" -DAPP_DIR="$PWD/tests/install/app" \
-  -DWORK_DIR="$PWD/$static/consumer" -P tests/install/RunInstallTest.cmake
-echo "$static: shop programs build against its static libraries"
