@@ -255,12 +255,12 @@ constexpr TModelRow kStarTSP650II{"Star TSP650II", kStarLine};
 constexpr TModelRow kStarMCPrint3{"Star mC-Print3", kStarLine};
 
 // Epson TM-L90 (receipt paper, 80 mm): 203 dpi, 72 mm printed, 576 dots,
-// 48 columns in font A (TM-L90 Specification (STANDARD) Rev. E, sheet 1,
-// 1.1 "Printing Specifications"; GS W default 576 on 80 mm, sheet 187);
+// 48 columns in font A (TM-L90 technical sheets (STANDARD) Rev. E, sheet 1,
+// 1.1 "Printing characteristics"; GS W default 576 on 80 mm, sheet 187);
 // font A 12 x 24 and font B 9 x 17, so 64 in font B (ESC/POS Application
 // Programming Guide Ver. 10.01, p. 110, ESC !, TM-L90). The Epson commands of
 // the family: GS k with CODABAR among its kinds (Guide p. 353), GS ( k QR in
-// modules of 1 to 16 dots (Guide p. 531) and PDF417 (Specification sheets
+// modules of 1 to 16 dots (Guide p. 531) and PDF417 (technical sheets
 // 164-165), GS V m = 0 / 1 (Guide p. 373; the cutter fitted decides whether
 // it leaves a point, sheet 187), the code tables of the Guide's appendix
 // (Page 16 WPC1252 p. 666, Page 19 PC858 p. 669).
@@ -268,12 +268,12 @@ constexpr TModelRow kEpsonTML90{"Epson TM-L90", kEscPos};
 
 // Epson TM-T90 (not the Japanese model): 512 dots across 80 mm paper (ESC/POS
 // Application Programming Guide Ver. 10.01, p. 189, GS W default; TM-T90
-// Specification (STANDARD) Rev. F, sheet 164), font A 12 x 24 and font B
+// technical sheets (STANDARD) Rev. F, sheet 164), font A 12 x 24 and font B
 // 9 x 17 (Guide p. 109, ESC !), so 42 and 56 columns as the TM-T81. Its
 // GS ( k QR prints (function 181, Guide pp. 535-536) but has no module-size
 // function (p. 531, function 167, "does not support"), so its QR is sent
 // without it and takes only the error-correction level. GS V m = 0, 1, 48,
-// 49, the cutter fitted deciding whether a point is left (Specification
+// 49, the cutter fitted deciding whether a point is left (technical sheets
 // sheet 163); GS ( k PDF417 (sheets 152-155); the code tables of the
 // Guide's appendix, as the TM-L90.
 constexpr TModelRow kEpsonTMT90{"Epson TM-T90", [] {
@@ -287,9 +287,9 @@ constexpr TModelRow kEpsonTMT90{"Epson TM-T90", [] {
 // font A 12 x 24 and font B 9 x 17 (Guide p. 110, ESC !), 42 and 56 columns.
 // It has no GS ( k, hence neither QR nor PDF417: the Guide gives the
 // two-dimensional code ranges for the TM-T90 and TM-L90 only (pp. 518, 531),
-// the TM-T88III Specification (STANDARD) Rev. B lists no GS ( k among its
+// the TM-T88III technical sheets (STANDARD) Rev. B lists no GS ( k among its
 // commands (3.1; GS k, sheet 137, its last bar-code command, kinds 65 to
-// 73), and the TM-T90 Specification's comparison with the TM-T88II marks
+// 73), and the TM-T90 technical sheets' comparison with the TM-T88II marks
 // GS ( k as new (App. 18).
 constexpr TModelRow kEpsonTMT88III{"Epson TM-T88III", [] {
                                      TModelCapabilities t = kEpsonTMT81;
@@ -299,7 +299,7 @@ constexpr TModelRow kEpsonTMT88III{"Epson TM-T88III", [] {
                                      return t;
                                    }()};
 
-// Epson TM-H5000II (its receipt station; TM-H5000II series Specification
+// Epson TM-H5000II (its receipt station; TM-H5000II series technical sheets
 // (STANDARD) Rev. J): 512 dots across the paper roll (sheet 88, printable
 // area 512/180"; sheet 165, GS W default 512), font A 12 x 24 and font B
 // 9 x 17 (sheet 104, ESC !), so 42 and 56 columns as the TM-T81. GS k kinds

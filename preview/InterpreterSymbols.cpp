@@ -378,7 +378,7 @@ void Interpreter::Qr2d(int fn, const Arg& arg, std::string_view body, std::strin
                        const Fail& invalid) {
   switch (fn) {
     // Model: n1 49 for model 1, 50 for model 2, and n2 0 (Epson TM-T81
-    // Specification, GS ( k function 165).
+    // technical sheets, GS ( k function 165).
     case 65:
       if ((arg(2) == 49 || arg(2) == 50) && arg(3) == 0) {
         mode_.QrModel = arg(2) - 48;
